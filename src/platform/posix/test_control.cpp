@@ -33,6 +33,8 @@ struct State {
   std::string modulePath;
   bool hasFreeSpace = false;
   uint64_t freeSpace = 0;
+  std::string shortReadPath;  // empty: reads bring what the file holds
+  DWORD shortReadBytes = 0;
 };
 
 State &S() {
@@ -137,6 +139,12 @@ class Observer : public layer::Observer {
     if (S().hasFreeSpace) *bytes = S().freeSpace;
     return S().hasFreeSpace;
   }
+
+  bool ReadLimit(const std::string &path, DWORD *bytes) override {
+    if (S().shortReadPath.empty() || path.find(S().shortReadPath) == std::string::npos) return false;
+    *bytes = S().shortReadBytes;
+    return true;
+  }
 };
 
 ScriptedFront scriptedFront;
@@ -199,6 +207,11 @@ std::vector<Call> CallsNamed(const std::string &name) {
 
 void Fail(const std::string &name, const std::string &pathPart, int nth, DWORD error) {
   S().faults.push_back({name, pathPart, nth, error, 0});
+}
+
+void ShortenReads(const std::string &pathPart, DWORD bytes) {
+  S().shortReadPath = pathPart;
+  S().shortReadBytes = bytes;
 }
 
 void SetModulePath(const std::string &path) {

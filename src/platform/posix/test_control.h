@@ -71,6 +71,10 @@ std::vector<Call> CallsNamed(const std::string &name);
 void Fail(const std::string &name, const std::string &pathPart = "", int nth = 0,
           DWORD error = ERROR_ACCESS_DENIED);
 
+// Every read of a file whose path contains `pathPart` succeeds with at most
+// `bytes` bytes, as a read of a file that shrank after its size was taken.
+void ShortenReads(const std::string &pathPart, DWORD bytes);
+
 // The program's own path, as GetModuleFileNameA reports it.
 void SetModulePath(const std::string &path);
 
