@@ -2,6 +2,7 @@
 
 #include "platform/win32.h"
 #include "shared/show_message.h"
+#include "shared/staged_file.h"
 #include "shared/win32_handles.h"
 
 namespace {
@@ -26,10 +27,11 @@ void PumpOneMessage() {
   }
 }
 
-// Every handle is closed before the user sees the message.
-bool Fail(const char *text, FileHandle &source, FileHandle *target = nullptr) {
+// Every handle is closed, and the new copy removed, before the user sees
+// the message; the game's copy is as it was.
+bool Fail(const char *text, FileHandle &source, StagedFile *target = nullptr) {
   source.Close();
-  if (target) target->Close();
+  if (target) target->Discard();
   ShowMessage(text, MB_ICONWARNING);
   return false;
 }
@@ -42,16 +44,19 @@ bool CopyUpdateFile(const char *targetPath, const char *sourcePath) {
   if (!source.IsOpen()) return Fail(kSourceNotOpened, source);
 
   // A size the 32-bit count cannot hold, or none at all, is refused before
-  // the game's copy is emptied: it could not be copied whole.
+  // anything is written: it could not be copied whole.
   DWORD sizeHigh = 0;
   SetLastError(ERROR_SUCCESS);
   DWORD remaining = GetFileSize(source.Get(), &sizeHigh);
   if (sizeHigh != 0 || (remaining == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS))
     return Fail(kSourceNotOpened, source);
 
-  FileHandle target(CreateFileA(targetPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!target.IsOpen()) return Fail(kTargetNotCreated, source);
+  // The new copy is written beside the game's and replaces it only once it
+  // is complete, so the game's copy is never half written. A copy that may
+  // not be written (read-only, or held open by the running game) is found
+  // here, before anything is written.
+  StagedFile target(targetPath);
+  if (!target.Create()) return Fail(kTargetNotCreated, source, &target);
 
   while (remaining != 0) {
     // Never more than the size promised, so a source that grew meanwhile
@@ -63,12 +68,17 @@ bool CopyUpdateFile(const char *targetPath, const char *sourcePath) {
     if (!ReadFile(source.Get(), g_CopyBuffer, wanted, &read, nullptr) || read == 0)
       return Fail(kReadFailed, source, &target);
     remaining -= read;
-    DWORD written = 0;
-    if (!WriteFile(target.Get(), g_CopyBuffer, read, &written, nullptr))
-      return Fail(kWriteFailed, source, &target);
+    if (!target.Write(g_CopyBuffer, read)) return Fail(kWriteFailed, source, &target);
     PumpOneMessage();
   }
   source.Close();
-  target.Close();
-  return true;
+  switch (target.Replace()) {
+    case StagedFile::Replaced:
+      return true;
+    case StagedFile::NotFlushed:
+      return Fail(kWriteFailed, source, &target);
+    case StagedFile::NotReplaced:
+      break;
+  }
+  return Fail(kTargetNotCreated, source, &target);
 }
