@@ -155,6 +155,17 @@ expect_same "$s/game/data.pac" "$s/update/data.pac"
 expect_file "$s/game/Setup.dat" "$installer_record"  # not installed: the record is not written
 done_case
 
+fresh "not installed, a folder named relative to the current folder"
+rm "$s/appdata/BELVORANT/lumireth.ini"
+mkdir -p "$s/sub"
+mv "$s/game" "$s/sub/game"
+out=$(cd "$s" && printf 'yes\nsub/game\nrun\nok\n' | env -u PROGRAMDATA APPDATA="$s/appdata" update/updater 2>&1)
+status=$?
+expect_exit 1
+expect_order "chosen: $s/sub/game" "$dialog" "| $s/sub/game |" "$done_message"
+expect_same "$s/sub/game/data.pac" "$s/update/data.pac"
+done_case
+
 fresh "a source missing"
 rm "$s/update/data.pac"
 run 'yes\nrun\nok\n' APPDATA="$s/appdata"
