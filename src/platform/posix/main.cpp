@@ -17,6 +17,8 @@ int main(int argc, char **argv) {
   // resources the program loads. This one is the usual image base.
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
   const int kShowDefault = 10;
+  // The console's folder browser names the file whose absence keeps OK
+  // disabled; the real browser has its folder tree to show instead.
   layer::SetGameExecutable((std::string(Profile().GameName) + ".exe").c_str());
   return WinMain(instance, nullptr, commandLine.data(), kShowDefault);
 }
