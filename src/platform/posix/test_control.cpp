@@ -178,6 +178,9 @@ void BrowserOk() {
 void BrowserCancel() {
   Queue(layer::BrowserStep::Cancel);
 }
+void BrowserSubmit(const std::string &text) {
+  Queue(layer::BrowserStep::Submit, text);
+}
 const std::vector<std::string> &ScriptErrors() {
   return S().scriptErrors;
 }

@@ -32,6 +32,9 @@ void BrowserSelectVirtual();  // an item without a file-system path
 void BrowserType(const std::string &text);
 void BrowserOk();
 void BrowserCancel();
+// The console's one step: a name that resolves to a folder is selected
+// and OK pressed; one that does not is refused as an invalid name.
+void BrowserSubmit(const std::string &text);
 const std::vector<std::string> &ScriptErrors();
 
 // One window the program showed, or a change to one.
