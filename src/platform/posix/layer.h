@@ -15,7 +15,10 @@
 namespace layer {
 
 // Turns a Windows-style path into the host's: both separators become '/',
-// except a 0x5C that is the trail byte of a code page 932 character.
+// except a 0x5C that is the trail byte of a code page 932 character, and a
+// name that does not exist as written finds the entry that differs from it
+// only in the case of ASCII letters, as on Windows. Every call that takes a
+// path goes through it.
 std::string HostPath(const char *path);
 
 // True for a lead byte of code page 932; the next byte belongs to it.
