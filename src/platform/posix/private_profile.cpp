@@ -67,7 +67,10 @@ bool LookUp(const char *section, const char *key, const char *file, std::string 
     size_t equals = line.find('=');
     if (!inSection || equals == std::string::npos) continue;
     if (strcasecmp(Trim(line.substr(0, equals)).c_str(), key) != 0) continue;
-    *value = Unquote(Trim(line.substr(equals + 1)));
+    // A NUL inside the value ends it: the blanks at the line's end are
+    // dropped first, the quotes only after the cut.
+    std::string whole = Trim(line.substr(equals + 1));
+    *value = Unquote(whole.substr(0, strlen(whole.c_str())));
     return true;
   }
   return false;
