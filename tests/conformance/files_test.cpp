@@ -293,11 +293,14 @@ CONFORMANCE_TEST(TrailBytesAreNotFolded) {
     std::string created, looked;
     bool found;
   } cases[] = {
+      // ア (0x8341) and ッ (0x8361): their trail bytes are 'A' and 'a'.
       {"\x83\x41.bin", "\x83\x61.bin", false},
       {"\x83\x61.bin", "\x83\x41.bin", false},
-      {"\x83\x41" "A.bin", "\x83\x41" "a.BIN", true},
-      {"a\x83\x41" "b", "A\x83\x41" "B", true},
-      {"\x83\x5C" "Sub", "\x83\x5C" "sub", true},
+      // Letters after a character still fold.
+      {"\x83\x41\x41.bin", "\x83\x41\x61.BIN", true},
+      {"a\x83\x41\x62", "A\x83\x41\x42", true},
+      // A trail byte 0x5C is no separator.
+      {"\x83\x5CSub", "\x83\x5Csub", true},
   };
   int index = 0;
   for (const Case &c : cases) {
@@ -355,7 +358,8 @@ CONFORMANCE_TEST(MovingOntoANameInAnotherCase) {
   } cases[] = {
       {staged, folder / "GAME\\SETUP.DAT", MOVEFILE_REPLACE_EXISTING, 0, "Setup.dat", "new"},
       {staged, folder / "GAME\\SETUP.DAT", 0, ERROR_ALREADY_EXISTS, "Setup.dat", "old"},
-      {folder / "GAME\\SETUP.NEW", folder / "game\\setup.dat", MOVEFILE_REPLACE_EXISTING, 0, "Setup.dat", "new"},
+      {folder / "GAME\\SETUP.NEW", folder / "game\\setup.dat", MOVEFILE_REPLACE_EXISTING, 0, "Setup.dat",
+       "new"},
       {stored, folder / "GAME\\SETUP.DAT", 0, 0, "Setup.dat", "old"},
   };
   int index = 0;

@@ -118,7 +118,9 @@ CONFORMANCE_TEST(ANulEndsAValue) {
   } cases[] = {
       {"C:\\Game\0junk"s, "C:\\Game"},
       {"\0junk"s, ""},
+      // Blanks before the NUL are kept.
       {"C:\\Game \0junk "s, "C:\\Game "},
+      // A closing quote after the NUL is not seen.
       {"\"C:\\Game\0junk\""s, "\"C:\\Game"},
       {"\"C:\\Game\"\0junk"s, "C:\\Game"},
   };

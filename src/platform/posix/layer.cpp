@@ -30,10 +30,11 @@ void SetObserver(Observer *o) {
   observer = o;
 }
 
-bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> args) {
+bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> args,
+           std::initializer_list<const char *> texts) {
   if (!observer) return false;
   std::string p = path ? path : "";
-  observer->Called(name, p, args);
+  observer->Called(name, p, args, texts);
   DWORD error = ERROR_SUCCESS;
   if (!observer->ShouldFail(name, p, &error)) return false;
   lastError = error;

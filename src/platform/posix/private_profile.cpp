@@ -107,7 +107,7 @@ extern "C" {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD size,
                                LPCSTR file) {
-  if (layer::Enter("GetPrivateProfileStringA", file, {size})) {
+  if (layer::Enter("GetPrivateProfileStringA", file, {size}, {section, key, defaultValue})) {
     if (out && size) out[0] = '\0';
     return 0;
   }
@@ -125,7 +125,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
-  if (layer::Enter("GetPrivateProfileIntA", file)) return static_cast<UINT>(defaultValue);
+  if (layer::Enter("GetPrivateProfileIntA", file, {static_cast<uint32_t>(defaultValue)}, {section, key}))
+    return static_cast<UINT>(defaultValue);
   std::string value;
   if (!LookUp(section, key, file, &value) || value.empty()) return static_cast<UINT>(defaultValue);
   return ParseInteger(value);
