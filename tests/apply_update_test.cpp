@@ -3,7 +3,9 @@
 // recording of the copied files for a pending update only.
 #include <string.h>
 
+#include <filesystem>
 #include <new>
+#include <set>
 #include <string>
 
 #include "frontend/product_profile.h"
@@ -300,6 +302,23 @@ TEST_F(RunTest, AnEntryAlreadyRecordedIsNotAddedAgain) {
   WriteGameFile("Setup.dat", "F patch.pac;\nF lumireth.exe;\r\n");
   ApplyUpdate();
   EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), "F patch.pac;\r\nF lumireth.exe;\r\nF data.pac;\r\n");
+}
+
+// A game copy or record stored in another case is replaced, never given a
+// twin beside it.
+TEST_F(RunTest, NamesInAnotherCaseAreReplacedNotDoubled) {
+  remove(GamePath("patch.pac").c_str());
+  remove(GamePath("Setup.dat").c_str());
+  WriteGameFile("PATCH.PAC", "old patch");
+  WriteGameFile("SETUP.DAT", kInstallerLines);
+  ApplyUpdate();
+  EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"更新処理が終了しました。", 0x40000)});
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(GameFolder()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"PATCH.PAC", "SETUP.DAT", "data.pac"}));
+  EXPECT_EQ(ReadBytes(GamePath("PATCH.PAC")), "new patch, longer");
+  EXPECT_EQ(ReadBytes(GamePath("SETUP.DAT")), kInstallerLines + "F patch.pac;\r\nF data.pac;\r\n");
 }
 
 TEST_F(RunTest, AMissingRecordIsCreatedWithTheEntries) {

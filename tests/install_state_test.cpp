@@ -171,6 +171,19 @@ TEST_F(ProbeTest, CopiesDecideWhetherTheUpdateIsInPlace) {
   }
 }
 
+// Names are found whatever their case, as on Windows: the installer may
+// have written "Lumireth.ini" and "PATCH.PAC".
+TEST_F(ProbeTest, NamesInAnotherCaseAreFound) {
+  WriteBytes(MakerFolder() + "/Lumireth.ini",
+             "[INSTALL]\r\nIsInstall=1\r\nInstallFold=" + GameFolder() + "\r\n");
+  WriteGameFile("PATCH.PAC", "1234");
+  WriteGameFile("Data.Pac", "12");
+  WriteUpdateFile("patch.pac", "abcd");
+  WriteUpdateFile("data.pac", "ab");
+  EXPECT_EQ(Probe(), AlreadyUpdated);
+  EXPECT_EQ(std::string(g_State.InstallFolder), GameFolder());
+}
+
 TEST_F(ProbeTest, SizesAreComparedByTheirLow32Bits) {
   WriteInstalledSettings();
   WriteGameFile("data.pac", "same");
