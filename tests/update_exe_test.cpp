@@ -255,6 +255,26 @@ TEST_F(UpdateExeTest, ManifestRequestsAdministratorOnTheSupportedSystems) {
   EXPECT_EQ(supported, expected);
 }
 
+TEST_F(UpdateExeTest, ManifestDeclaresSystemDpiAwareness) {
+  std::vector<pe::Resource> found = Find(pe::kRtManifest, uint16_t{1});
+  ASSERT_EQ(found.size(), 1u);
+  const std::string manifest = std::regex_replace(found[0].bytes, std::regex("<!--[\\s\\S]*?-->"), "");
+  // Windows reads the setting only inside windowsSettings of an asm.v3
+  // application element, and only in the namespace of 2005.
+  const std::regex setting(
+      "<application\\s+xmlns=\"urn:schemas-microsoft-com:asm\\.v3\">\\s*<windowsSettings>\\s*"
+      "<dpiAware\\s+xmlns=\"http://schemas\\.microsoft\\.com/SMI/2005/WindowsSettings\">\\s*true\\s*</dpiAware>"
+      "\\s*</windowsSettings>\\s*</application>");
+  EXPECT_TRUE(std::regex_search(manifest, setting)) << manifest;
+  // Per-monitor awareness would leave the scaling to a program that does none.
+  EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
+  EXPECT_EQ(manifest.find("PerMonitor"), std::string::npos);
+}
+
+TEST_F(UpdateExeTest, FitsInTwoHundredKibibytes) {
+  EXPECT_LE(Image().FileSize(), 204800u) << "update.exe has grown past 200 KiB";
+}
+
 TEST_F(UpdateExeTest, IconGroupHolds32BitImagesOfEverySize) {
   std::vector<pe::Resource> groups;
   for (const pe::Resource &r : resources_) {
@@ -284,7 +304,11 @@ TEST_F(UpdateExeTest, IconGroupHolds32BitImagesOfEverySize) {
 
     // The image itself: a PNG of 8-bit RGBA, or a 32-bit bitmap whose
     // height counts the colour rows and the mask rows.
-    if (bits.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+    // Vista and later read PNG images, which the large sizes are stored as;
+    // the small ones stay bitmaps with a mask, as every Windows reads them.
+    const bool png = bits.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    EXPECT_EQ(png, side >= 96) << "PNG from 96 pixels up, bitmaps below";
+    if (png) {
       ASSERT_EQ(bits.compare(12, 4, "IHDR"), 0);
       EXPECT_EQ(Be(bits, 16, 4), side);
       EXPECT_EQ(Be(bits, 20, 4), side);

@@ -97,6 +97,7 @@ class Image {
   explicit Image(std::string bytes);
 
   const Headers &Header() const { return headers_; }
+  size_t FileSize() const { return file_.size(); }
   // A missing directory is {0, 0}.
   DataDirectory Directory(int index) const;
   const std::vector<Section> &Sections() const { return sections_; }
