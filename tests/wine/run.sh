@@ -12,7 +12,8 @@
 #        run.sh --shots OUTPUT_FOLDER WINDOWS_BUILD_FOLDER
 # The second form takes the README's pictures instead of testing.
 # Where Wine or Xvfb is missing it says so in one line and exits with 77,
-# which CTest reports as skipped.
+# which CTest reports as skipped. WINE_E2E_UPDATE_EXE, when set, names
+# another update.exe to play the scenarios with (the signed one).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -31,6 +32,10 @@ fi
 for program in update.exe wine_driver.exe layer_conformance.exe; do
   [ -f "$build/$program" ] || { echo "wine_e2e: $build/$program is missing; build the windows preset"; exit 1; }
 done
+if [ -n "${WINE_E2E_UPDATE_EXE:-}" ]; then
+  [ -f "$WINE_E2E_UPDATE_EXE" ] || { echo "wine_e2e: $WINE_E2E_UPDATE_EXE is missing"; exit 1; }
+  echo "Playing with $WINE_E2E_UPDATE_EXE"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
 chmod 755 "$work"
@@ -38,7 +43,7 @@ home=$work/home
 prefix=$home/prefix
 drive_c=$prefix/drive_c
 mkdir -p "$home" "$work/bin" "$work/scenarios"
-cp "$build/update.exe" "$build/wine_driver.exe" "$build/layer_conformance.exe" "$here/prefix.reg" "$work/bin/"
+cp "${WINE_E2E_UPDATE_EXE:-$build/update.exe}" "$build/wine_driver.exe" "$build/layer_conformance.exe" "$here/prefix.reg" "$work/bin/"
 
 # Wine keeps the read-only attribute in a file's write permission bits,
 # which root ignores; so Wine runs as an ordinary user, whose refusals are
