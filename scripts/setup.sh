@@ -19,10 +19,11 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
 
-# The suite of update.exe under Wine: 32-bit Wine, a virtual X display, and a
-# Japanese font so that the pictures it takes are legible. Where these
-# cannot be installed that suite is skipped, so a failure here is not fatal.
-missing=$(missing_of wine wine32:i386 xvfb fonts-ipafont-gothic)
+# The suite of update.exe under Wine: 32-bit Wine, a virtual X display, a
+# Japanese font so that the pictures it takes are legible, and Wine's own
+# fonts, which draw the title bar's buttons. Where these cannot be installed
+# that suite is skipped, so a failure here is not fatal.
+missing=$(missing_of wine wine32:i386 xvfb fonts-ipafont-gothic fonts-wine)
 if [ -n "$missing" ]; then
   echo "Installing for the Wine suite: $missing"
   # shellcheck disable=SC2086
