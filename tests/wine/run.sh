@@ -16,6 +16,8 @@
 # another update.exe to play the scenarios with (the signed one).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/profile.sh
+source "$here/../../scripts/profile.sh"
 
 shots=
 if [ "${1:-}" = --shots ]; then
@@ -32,6 +34,13 @@ fi
 for program in update.exe wine_driver.exe layer_conformance.exe; do
   [ -f "$build/$program" ] || { echo "wine_e2e: $build/$program is missing; build the windows preset"; exit 1; }
 done
+# The game's names, update files and texts: those of the profile the
+# program was built with.
+read_profile "$(build_profile "$build")" || { echo "wine_e2e: build the windows preset"; exit 1; }
+if [ ${#profile_update_files[@]} = 0 ]; then
+  echo "wine_e2e: the scenarios need a profile with at least one update file"
+  exit 1
+fi
 if [ -n "${WINE_E2E_UPDATE_EXE:-}" ]; then
   [ -f "$WINE_E2E_UPDATE_EXE" ] || { echo "wine_e2e: $WINE_E2E_UPDATE_EXE is missing"; exit 1; }
   echo "Playing with $WINE_E2E_UPDATE_EXE"
@@ -111,7 +120,7 @@ c() { printf '%s/%s' "$drive_c" "$1"; }
 reset_world() {
   for folder in "$app_data" "$common_app_data"; do
     [ -d "$folder.hidden" ] && mv "$folder.hidden" "$folder"
-    rm -rf "$folder/BELVORANT"
+    rm -rf "${folder:?}/$profile_maker_folder"
   done
   chmod -R u+w "$(c game)" "$(c update)" 2>/dev/null
   rm -rf "$(c game)" "$(c other)" "$(c update)"
@@ -120,18 +129,25 @@ reset_world() {
 # The installer's settings file: settings IS_INSTALL INSTALL_FOLDER [ROOT]
 settings() {
   local root=${3:-$app_data}
-  mkdir -p "$root/BELVORANT"
-  printf '[INSTALL]\r\nIsInstall=%s\r\nInstallFold=%s\r\n' "$1" "$2" >"$root/BELVORANT/lumireth.ini"
+  mkdir -p "$root/$profile_maker_folder"
+  printf '[INSTALL]\r\nIsInstall=%s\r\nInstallFold=%s\r\n' "$1" "$2" \
+    >"$root/$profile_maker_folder/$profile_game_name.ini"
 }
 
 # The files lay_out makes (as printf's %b reads them), which checks compare
-# against: the first and the second release of the update files, and the
-# installer's record.
-old_patch='patch 1.0\n'
-old_data='data 1.0\n'
-new_patch='patch 1.1, with fixes\n'
-new_data='data 1.1, with new scenes\n'
-installer_record='F lumireth.exe;\nF patch.pac;\r\nD save;\r\n'
+# against: the first and the second release of each update file, and the
+# installer's record, which knows the game and the first update file.
+game=$profile_game_name
+update_files=("${profile_update_files[@]}")
+first_file=${update_files[0]}
+last_file=${update_files[${#update_files[@]} - 1]}
+old_copy() { printf '%s 1.0\\n' "${1%.*}"; }
+new_copy() { printf '%s 1.1, with fixes\\n' "${1%.*}"; }  # of another size: the probe compares sizes
+installer_record="F $game.exe;\\nF $first_file;\\r\\nD save;\\r\\n"
+# The record after a pending update's run: the line read with LF alone
+# written back with CR LF, and an entry for every update file it lacked.
+updated_record="F $game.exe;\\r\\nF $first_file;\\r\\nD save;\\r\\n"
+for file in "${update_files[@]:1}"; do updated_record+="F $file;\\r\\n"; done
 
 # The installed game with the first release of the update files, the
 # installer's record (one line ended by LF alone, which a save writes back
@@ -140,18 +156,19 @@ installer_record='F lumireth.exe;\nF patch.pac;\r\nD save;\r\n'
 # not-installed (no settings file).
 lay_out() {
   mkdir -p "$(c game)" "$(c update)" "$(c other)"
-  printf 'MZ lumireth\n' >"$(c game/lumireth.exe)"
-  printf '%b' "$old_patch" >"$(c game/patch.pac)"
-  printf '%b' "$old_data" >"$(c game/data.pac)"
+  printf 'MZ %s\n' "$game" >"$(c "game/$game.exe")"
+  local file
+  for file in "${update_files[@]}"; do
+    printf '%b' "$(old_copy "$file")" >"$(c "game/$file")"
+    printf '%b' "$(new_copy "$file")" >"$(c "update/$file")"
+  done
   printf '%b' "$installer_record" >"$(c game/Setup.dat)"
   cp "$work/bin/update.exe" "$(c update/update.exe)"
-  printf '%b' "$new_patch" >"$(c update/patch.pac)"
-  printf '%b' "$new_data" >"$(c update/data.pac)"
   case $1 in
     pending) settings 1 'C:\game' ;;
     updated)
       settings 1 'C:\game'
-      cp "$(c update/patch.pac)" "$(c update/data.pac)" "$(c game/)"
+      for file in "${update_files[@]}"; do cp "$(c "update/$file")" "$(c game/)"; done
       ;;
     not-installed) ;;
     *) echo "lay_out: unknown state $1" >&2 && return 1 ;;
@@ -193,11 +210,21 @@ file_is() {
 file_is_absent() {
   [ ! -e "$(c "$1")" ] || { echo "     C:/$1 exists" && return 1; }
 }
-# The files of the game folder as lay_out left them.
-game_is_untouched() {
-  file_is game/patch.pac "$old_patch" && file_is game/data.pac "$old_data" &&
-    file_is game/Setup.dat "$installer_record"
+# The game's copies of the update files: game_copies_are NEW_COUNT, the first
+# NEW_COUNT of them the update's, the others as lay_out left them.
+game_copies_are() {
+  local i
+  for i in "${!update_files[@]}"; do
+    if [ "$i" -lt "$1" ]; then
+      file_is "game/${update_files[$i]}" "$(new_copy "${update_files[$i]}")" || return 1
+    else
+      file_is "game/${update_files[$i]}" "$(old_copy "${update_files[$i]}")" || return 1
+    fi
+  done
 }
+game_is_updated() { game_copies_are ${#update_files[@]}; }
+# The files of the game folder as lay_out left them.
+game_is_untouched() { game_copies_are 0 && file_is game/Setup.dat "$installer_record"; }
 
 # --- Running ------------------------------------------------------------------
 
@@ -212,7 +239,8 @@ play() (
   todo=
   # shellcheck source=/dev/null
   source "$here/windows.sh" && source "$1" || { echo "FAIL $name: the scenario did not lay out" && exit 1; }
-  for path in "$dir" "$(c game)" "$(c other)" "$(c update)" "$app_data"/BELVORANT "$common_app_data"/BELVORANT; do
+  for path in "$dir" "$(c game)" "$(c other)" "$(c update)" "$app_data/$profile_maker_folder" \
+    "$common_app_data/$profile_maker_folder"; do
     [ -e "$path" ] && give_to_wine_user "$path"
   done
   wine_run 120 wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
