@@ -66,6 +66,15 @@ else
   as_wine_user() { "$@"; }
   give_to_wine_user() { :; }
 fi
+# Wine's own fonts (fonts-wine) lie in /usr/share/wine/fonts, where this Wine
+# does not look by itself: without Marlett the title bar's close box shows
+# the letter "r". The Wine user's font configuration names the folder.
+mkdir -p "$home/.config/fontconfig"
+cat >"$home/.config/fontconfig/fonts.conf" <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>/usr/share/wine/fonts</dir></fontconfig>
+XML
 give_to_wine_user "$home" "$work/scenarios"
 
 xvfb_pid=
