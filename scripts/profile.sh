@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reads a product profile (see profile/game.profile) into the shell, for the
 # scripts that need the game's names: source this file, then
 #   read_profile FILE

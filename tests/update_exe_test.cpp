@@ -270,7 +270,8 @@ TEST_F(UpdateExeTest, ManifestNamesTheProfilesProgram) {
   EXPECT_NE(manifest.find(std::string("name=\"") + PROFILE_ASSEMBLY_NAME + "\" version=\"" + kVersion + "\""),
             std::string::npos)
       << manifest;
-  EXPECT_NE(manifest.find(std::string("<description>") + kCaption + "</description>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find(std::string("<description>") + kCaption + "</description>"), std::string::npos)
+      << manifest;
 }
 
 TEST_F(UpdateExeTest, ManifestDeclaresSystemDpiAwareness) {
@@ -281,7 +282,8 @@ TEST_F(UpdateExeTest, ManifestDeclaresSystemDpiAwareness) {
   // application element, and only in the namespace of 2005.
   const std::regex setting(
       "<application\\s+xmlns=\"urn:schemas-microsoft-com:asm\\.v3\">\\s*<windowsSettings>\\s*"
-      "<dpiAware\\s+xmlns=\"http://schemas\\.microsoft\\.com/SMI/2005/WindowsSettings\">\\s*true\\s*</dpiAware>"
+      "<dpiAware\\s+xmlns=\"http://schemas\\.microsoft\\.com/SMI/2005/WindowsSettings\">\\s*true\\s*</"
+      "dpiAware>"
       "\\s*</windowsSettings>\\s*</application>");
   EXPECT_TRUE(std::regex_search(manifest, setting)) << manifest;
   // Per-monitor awareness would leave the scaling to a program that does none.

@@ -134,7 +134,8 @@ std::vector<Certificate> Image::Certificates() const {
   if (dir.rva == 0 && dir.size == 0) return table;
   // Unlike every other directory, this one gives a file offset; the table
   // lies outside the sections, at the end of the file.
-  if (static_cast<uint64_t>(dir.rva) + dir.size != file_.size()) throw Error("certificate table not at the end");
+  if (static_cast<uint64_t>(dir.rva) + dir.size != file_.size())
+    throw Error("certificate table not at the end");
   for (size_t at = dir.rva; at < file_.size();) {
     const uint32_t length = U32(at);
     if (length < 8 || length > file_.size() - at) throw Error("certificate entry beyond the table");

@@ -1,8 +1,9 @@
 // A reader of 32-bit Windows executables (PE32) for the checks of update.exe
 // on a host without Windows: the file and optional headers, the sections,
 // the imported DLLs with their functions, the resources by type, name and
-// language, and the certificate table and checksum of a signed file. Every offset and size is checked against the file; a file
-// that does not hold together throws pe::Error.
+// language, and the certificate table and checksum of a signed file. Every
+// offset and size is checked against the file; a file that does not hold
+// together throws pe::Error.
 #pragma once
 
 #include <stdint.h>
@@ -111,7 +112,9 @@ class Image {
   const std::string &Bytes() const { return file_; }
   // Where the checksum and a data directory's entry lie in the file.
   size_t CheckSumOffset() const { return checkSumOffset_; }
-  size_t DirectoryEntryOffset(int index) const { return checkSumOffset_ + 32 + 8 * static_cast<size_t>(index); }
+  size_t DirectoryEntryOffset(int index) const {
+    return checkSumOffset_ + 32 + 8 * static_cast<size_t>(index);
+  }
   // A missing directory is {0, 0}.
   DataDirectory Directory(int index) const;
   const std::vector<Section> &Sections() const { return sections_; }
