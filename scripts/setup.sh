@@ -20,11 +20,11 @@ if [ -n "$missing" ]; then
 fi
 
 # The suite of update.exe under Wine: 32-bit Wine, a virtual X display, a
-# Japanese font so that the pictures it takes are legible, and the locale
-# sources from which it builds ja_JP.UTF-8, so that Wine can name files in
-# Japanese. Where these cannot be installed that suite is skipped, so a
-# failure here is not fatal.
-missing=$(missing_of wine wine32:i386 xvfb fonts-ipafont-gothic locales)
+# Japanese font so that the pictures it takes are legible, Wine's own fonts,
+# which draw the title bar's buttons, and the locale sources from which it
+# builds ja_JP.UTF-8, so that Wine can name files in Japanese. Where these
+# cannot be installed that suite is skipped, so a failure here is not fatal.
+missing=$(missing_of wine wine32:i386 xvfb fonts-ipafont-gothic fonts-wine locales)
 if [ -n "$missing" ]; then
   echo "Installing for the Wine suite: $missing"
   # shellcheck disable=SC2086

@@ -15,7 +15,9 @@ fi
 second=$(mktemp -d "${TMPDIR:-/tmp}/update-exe-again.XXXXXX")
 trap 'rm -rf "$second"' EXIT
 cd "$source_dir"
-cmake --preset windows -B "$second" >/dev/null
+# The same product profile as the first build.
+profile=$(sed -n 's/^PRODUCT_PROFILE:FILEPATH=//p' "$(dirname "$first")/CMakeCache.txt" 2>/dev/null)
+cmake --preset windows -B "$second" ${profile:+"-DPRODUCT_PROFILE=$profile"} >/dev/null
 cmake --build "$second" >/dev/null
 
 if cmp "$first" "$second/update.exe"; then

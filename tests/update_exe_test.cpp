@@ -1,9 +1,12 @@
 // update.exe as it ships, read from the built file: the headers and the
 // hardening flags, the imported DLLs, and the resources byte for byte. The
-// expected values are written out here; texts are converted from UTF-8 to
-// UTF-16 by iconv, never taken from the program's own sources.
+// expected values are written out here, except the names and the version,
+// which come from the product profile the program was built with; texts are
+// converted from UTF-8 to UTF-16 by iconv.
 #include <gtest/gtest.h>
 #include <iconv.h>
+
+#include <stdio.h>
 
 #include <algorithm>
 #include <map>
@@ -15,8 +18,13 @@
 
 #include "pe/pe_image.h"
 #include "pe/version_info.h"
+#include "product_profile_texts.h"
 
 namespace {
+
+// The profile's texts as UTF-8, whatever the compiler stores plain literals in.
+const char kCaption[] = u8"" PROFILE_CAPTION;
+const char kVersion[] = PROFILE_VERSION;
 
 // UTF-8 text as UTF-16 code units, converted by iconv.
 std::u16string Utf16(const char *utf8) {
@@ -255,6 +263,38 @@ TEST_F(UpdateExeTest, ManifestRequestsAdministratorOnTheSupportedSystems) {
   EXPECT_EQ(supported, expected);
 }
 
+TEST_F(UpdateExeTest, ManifestNamesTheProfilesProgram) {
+  std::vector<pe::Resource> found = Find(pe::kRtManifest, uint16_t{1});
+  ASSERT_EQ(found.size(), 1u);
+  const std::string &manifest = found[0].bytes;
+  EXPECT_NE(manifest.find(std::string("name=\"") + PROFILE_ASSEMBLY_NAME + "\" version=\"" + kVersion + "\""),
+            std::string::npos)
+      << manifest;
+  EXPECT_NE(manifest.find(std::string("<description>") + kCaption + "</description>"), std::string::npos)
+      << manifest;
+}
+
+TEST_F(UpdateExeTest, ManifestDeclaresSystemDpiAwareness) {
+  std::vector<pe::Resource> found = Find(pe::kRtManifest, uint16_t{1});
+  ASSERT_EQ(found.size(), 1u);
+  const std::string manifest = std::regex_replace(found[0].bytes, std::regex("<!--[\\s\\S]*?-->"), "");
+  // Windows reads the setting only inside windowsSettings of an asm.v3
+  // application element, and only in the namespace of 2005.
+  const std::regex setting(
+      "<application\\s+xmlns=\"urn:schemas-microsoft-com:asm\\.v3\">\\s*<windowsSettings>\\s*"
+      "<dpiAware\\s+xmlns=\"http://schemas\\.microsoft\\.com/SMI/2005/WindowsSettings\">\\s*true\\s*</"
+      "dpiAware>"
+      "\\s*</windowsSettings>\\s*</application>");
+  EXPECT_TRUE(std::regex_search(manifest, setting)) << manifest;
+  // Per-monitor awareness would leave the scaling to a program that does none.
+  EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
+  EXPECT_EQ(manifest.find("PerMonitor"), std::string::npos);
+}
+
+TEST_F(UpdateExeTest, FitsInTwoHundredKibibytes) {
+  EXPECT_LE(Image().FileSize(), 204800u) << "update.exe has grown past 200 KiB";
+}
+
 TEST_F(UpdateExeTest, IconGroupHolds32BitImagesOfEverySize) {
   std::vector<pe::Resource> groups;
   for (const pe::Resource &r : resources_) {
@@ -284,7 +324,11 @@ TEST_F(UpdateExeTest, IconGroupHolds32BitImagesOfEverySize) {
 
     // The image itself: a PNG of 8-bit RGBA, or a 32-bit bitmap whose
     // height counts the colour rows and the mask rows.
-    if (bits.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+    // Vista and later read PNG images, which the large sizes are stored as;
+    // the small ones stay bitmaps with a mask, as every Windows reads them.
+    const bool png = bits.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    EXPECT_EQ(png, side >= 96) << "PNG from 96 pixels up, bitmaps below";
+    if (png) {
       ASSERT_EQ(bits.compare(12, 4, "IHDR"), 0);
       EXPECT_EQ(Be(bits, 16, 4), side);
       EXPECT_EQ(Be(bits, 20, 4), side);
@@ -312,10 +356,12 @@ TEST_F(UpdateExeTest, VersionNumbersAndStrings) {
 
   const pe::FixedFileInfo fixed = pe::ReadFixedFileInfo(root);
   EXPECT_EQ(fixed.signature, 0xFEEF04BDu);
-  EXPECT_EQ(fixed.fileVersionMS, 0x00010000u);  // 1.0
-  EXPECT_EQ(fixed.fileVersionLS, 0x00010000u);  // .1.0
-  EXPECT_EQ(fixed.productVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed.productVersionLS, 0x00010000u);
+  unsigned v[4] = {};
+  ASSERT_EQ(sscanf(kVersion, "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]), 4) << kVersion;
+  EXPECT_EQ(fixed.fileVersionMS, v[0] << 16 | v[1]) << kVersion;
+  EXPECT_EQ(fixed.fileVersionLS, v[2] << 16 | v[3]) << kVersion;
+  EXPECT_EQ(fixed.productVersionMS, v[0] << 16 | v[1]);
+  EXPECT_EQ(fixed.productVersionLS, v[2] << 16 | v[3]);
   EXPECT_EQ(fixed.fileOS, 0x00040004u);  // VOS_NT_WINDOWS32
   EXPECT_EQ(fixed.fileType, 1u);         // VFT_APP
 
@@ -333,12 +379,16 @@ TEST_F(UpdateExeTest, VersionNumbersAndStrings) {
   std::map<std::u16string, std::u16string> strings;
   for (const pe::VersionNode &s : table->children) strings[s.key] = s.text;
   EXPECT_EQ(strings[u"InternalName"], Utf16(u8"更新プログラム"));
-  EXPECT_EQ(strings[u"FileVersion"], Utf16("1.0.1.0"));
-  EXPECT_EQ(strings[u"ProductVersion"], Utf16("1.0.1.0"));
+  EXPECT_EQ(strings[u"FileVersion"], Utf16(kVersion));
+  EXPECT_EQ(strings[u"ProductVersion"], Utf16(kVersion));
   EXPECT_EQ(strings[u"OriginalFilename"], Utf16("update.exe"));
-  for (const char *key : {"CompanyName", "FileDescription", "LegalCopyright", "ProductName"}) {
-    EXPECT_FALSE(strings[Utf16(key)].empty()) << "no " << key;
-  }
+  EXPECT_EQ(strings[u"FileDescription"], Utf16(kCaption));
+  EXPECT_EQ(strings[u"ProductName"], Utf16(u8"" PROFILE_PRODUCT_NAME));
+  EXPECT_EQ(strings[u"CompanyName"], Utf16(u8"" PROFILE_COMPANY_NAME));
+  // Outside the macro: its text of the expression would hold the sign, which
+  // code page 932 lacks.
+  const std::string copyright = std::string(u8"© ") + u8"" PROFILE_COMPANY_NAME;
+  EXPECT_EQ(strings[u"LegalCopyright"], Utf16(copyright.c_str()));
 }
 
 }  // namespace

@@ -10,8 +10,10 @@ transparent background. Every icon size is rendered from the drawing itself,
 not scaled down from a larger image, with anti-aliased edges.
 
 The icon holds images of 256, 128, 96, 48, 32, 24 and 16 pixels at 32 bits
-per pixel: the 256-pixel image as PNG, the others as bitmaps with an alpha
-channel and a transparency mask, as Windows expects them. Only Python's
+per pixel: the images of 96 pixels and more as PNG, which Windows Vista and
+later read and which takes a fraction of the room, the smaller ones as
+bitmaps with an alpha channel and a transparency mask, as every version of
+Windows reads them. Only Python's
 standard library is used, and the output depends on nothing but the drawing,
 so two runs give the same bytes.
 """
@@ -23,7 +25,7 @@ import xml.etree.ElementTree as ET
 import zlib
 
 SIZES = (256, 128, 96, 48, 32, 24, 16)
-PNG_FROM = 256  # images this large are stored as PNG
+PNG_FROM = 96  # images this large are stored as PNG
 SUBROWS = 16  # sample rows per pixel row; columns are covered exactly
 ARC_STEPS = 8  # straight pieces per rounded corner
 

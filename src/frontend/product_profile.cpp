@@ -1,25 +1,23 @@
-// The game's texts. The sources are UTF-8 and the compiler stores every
-// narrow literal in code page 932, which is what Windows shows.
+// The game's texts. They come from the product profile (profile/ in the
+// source tree), which the build turns into product_profile_texts.h; the
+// compiler stores every narrow literal in code page 932, which is what
+// Windows shows.
 #include "product_profile.h"
+
+#include "product_profile_texts.h"
 
 namespace {
 
-const char *const kUpdateFiles[] = {"patch.pac", "data.pac", ""};
+const char *const kUpdateFiles[] = {PROFILE_UPDATE_FILES ""};
 
 const ProductProfile *current = &GameProfile;
 
 }  // namespace
 
 const ProductProfile GameProfile = {
-    "ミルフェネア 更新プログラム",
-    "ミルフェネアのフォルダーを選択して下さい。",
-    kUpdateFiles,
-    "BELVORANT",
-    "lumireth",
-    "更新処理",
-    "更新処理が終了しました。",
-    "既に更新処理が行われています。\r\n上書き処理を行いますか？",
-    "下記のインストール先に更新処理を行います。",
+    PROFILE_CAPTION,      PROFILE_BROWSE_PROMPT,      kUpdateFiles,
+    PROFILE_MAKER_FOLDER, PROFILE_GAME_NAME,          PROFILE_DIALOG_TITLE,
+    PROFILE_DONE_MESSAGE, PROFILE_OVERWRITE_QUESTION, PROFILE_DIALOG_LEAD_TEXT,
 };
 
 const ProductProfile &Profile() {

@@ -42,6 +42,8 @@ Image::Image(std::string bytes) : file_(std::move(bytes)) {
   if (headers_.optionalMagic != kOptionalMagicPe32) throw Error("not a PE32 optional header");
   if (optionalSize < 96) throw Error("optional header too short");
   headers_.imageBase = U32(optional + 28);
+  checkSumOffset_ = optional + 64;
+  headers_.checkSum = U32(checkSumOffset_);
   headers_.subsystem = U16(optional + 68);
   headers_.dllCharacteristics = U16(optional + 70);
   const uint32_t directoryCount = U32(optional + 92);
@@ -124,6 +126,40 @@ std::vector<Import> Image::Imports() const {
     imports.push_back(import);
   }
   return imports;
+}
+
+std::vector<Certificate> Image::Certificates() const {
+  std::vector<Certificate> table;
+  const DataDirectory dir = Directory(kSecurityDirectory);
+  if (dir.rva == 0 && dir.size == 0) return table;
+  // Unlike every other directory, this one gives a file offset; the table
+  // lies outside the sections, at the end of the file.
+  if (static_cast<uint64_t>(dir.rva) + dir.size != file_.size())
+    throw Error("certificate table not at the end");
+  for (size_t at = dir.rva; at < file_.size();) {
+    const uint32_t length = U32(at);
+    if (length < 8 || length > file_.size() - at) throw Error("certificate entry beyond the table");
+    Certificate c;
+    c.revision = U16(at + 4);
+    c.type = U16(at + 6);
+    c.bytes = file_.substr(at + 8, length - 8);
+    table.push_back(c);
+    at += (length + 7) / 8 * 8;  // entries are aligned to 8 bytes
+  }
+  return table;
+}
+
+uint32_t Image::ComputeCheckSum() const {
+  uint64_t sum = 0;
+  for (size_t at = 0; at < file_.size(); at += 2) {
+    uint32_t word = static_cast<unsigned char>(file_[at]);
+    if (at + 1 < file_.size()) word |= static_cast<uint32_t>(static_cast<unsigned char>(file_[at + 1])) << 8;
+    if (at >= checkSumOffset_ && at < checkSumOffset_ + 4) word = 0;
+    sum += word;
+    sum = (sum & 0xFFFF) + (sum >> 16);
+  }
+  sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint32_t>(sum + file_.size());
 }
 
 ResourceId Image::ResourceName(uint32_t field) const {

@@ -1,8 +1,9 @@
 // A reader of 32-bit Windows executables (PE32) for the checks of update.exe
 // on a host without Windows: the file and optional headers, the sections,
-// the imported DLLs with their functions, and the resources by type, name
-// and language. Every offset and size is checked against the file; a file
-// that does not hold together throws pe::Error.
+// the imported DLLs with their functions, the resources by type, name and
+// language, and the certificate table and checksum of a signed file. Every
+// offset and size is checked against the file; a file that does not hold
+// together throws pe::Error.
 #pragma once
 
 #include <stdint.h>
@@ -32,6 +33,7 @@ const uint16_t kNoSeh = 0x0400;
 const int kImportDirectory = 1;
 const int kResourceDirectory = 2;
 const int kBaseRelocDirectory = 5;
+const int kSecurityDirectory = 4;  // the certificate table, by file offset
 const int kDebugDirectory = 6;
 const int kDelayImportDirectory = 13;
 
@@ -50,6 +52,7 @@ struct Headers {
   uint16_t characteristics = 0;
   uint16_t optionalMagic = 0;
   uint32_t imageBase = 0;
+  uint32_t checkSum = 0;
   uint16_t subsystem = 0;
   uint16_t dllCharacteristics = 0;
 };
@@ -83,6 +86,14 @@ struct ResourceId {
   bool Is(const std::u16string &n) const { return name == n; }
 };
 
+// One entry of the certificate table (WIN_CERTIFICATE): revision 0x0200
+// and type 2 for an Authenticode signature in PKCS#7 SignedData.
+struct Certificate {
+  uint16_t revision = 0;
+  uint16_t type = 0;
+  std::string bytes;  // without the 8-byte header and the padding
+};
+
 struct Resource {
   ResourceId type;
   ResourceId name;
@@ -97,12 +108,26 @@ class Image {
   explicit Image(std::string bytes);
 
   const Headers &Header() const { return headers_; }
+  size_t FileSize() const { return file_.size(); }
+  const std::string &Bytes() const { return file_; }
+  // Where the checksum and a data directory's entry lie in the file.
+  size_t CheckSumOffset() const { return checkSumOffset_; }
+  size_t DirectoryEntryOffset(int index) const {
+    return checkSumOffset_ + 32 + 8 * static_cast<size_t>(index);
+  }
   // A missing directory is {0, 0}.
   DataDirectory Directory(int index) const;
   const std::vector<Section> &Sections() const { return sections_; }
   std::vector<Import> Imports() const;
   // Every resource, in the order of the resource directory.
   std::vector<Resource> Resources() const;
+  // The certificate table that a signature appends to the file; empty when
+  // the file is not signed.
+  std::vector<Certificate> Certificates() const;
+  // The image checksum as Windows computes it: the file's 16-bit words
+  // summed with end-around carry, the checksum field taken as zero, plus
+  // the file's length.
+  uint32_t ComputeCheckSum() const;
   // The file's bytes at an address of the loaded image.
   std::string Read(uint32_t rva, uint32_t size) const;
 
@@ -115,6 +140,7 @@ class Image {
   ResourceId ResourceName(uint32_t field) const;
 
   std::string file_;
+  size_t checkSumOffset_ = 0;
   Headers headers_;
   std::vector<DataDirectory> directories_;
   std::vector<Section> sections_;

@@ -12,9 +12,12 @@
 #        run.sh --shots OUTPUT_FOLDER WINDOWS_BUILD_FOLDER
 # The second form takes the README's pictures instead of testing.
 # Where Wine or Xvfb is missing it says so in one line and exits with 77,
-# which CTest reports as skipped.
+# which CTest reports as skipped. WINE_E2E_UPDATE_EXE, when set, names
+# another update.exe to play the scenarios with (the signed one).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/profile.sh
+source "$here/../../scripts/profile.sh"
 
 shots=
 if [ "${1:-}" = --shots ]; then
@@ -31,6 +34,17 @@ fi
 for program in update.exe wine_driver.exe layer_conformance.exe; do
   [ -f "$build/$program" ] || { echo "wine_e2e: $build/$program is missing; build the windows preset"; exit 1; }
 done
+# The game's names, update files and texts: those of the profile the
+# program was built with.
+read_profile "$(build_profile "$build")" || { echo "wine_e2e: build the windows preset"; exit 1; }
+if [ ${#profile_update_files[@]} = 0 ]; then
+  echo "wine_e2e: the scenarios need a profile with at least one update file"
+  exit 1
+fi
+if [ -n "${WINE_E2E_UPDATE_EXE:-}" ]; then
+  [ -f "$WINE_E2E_UPDATE_EXE" ] || { echo "wine_e2e: $WINE_E2E_UPDATE_EXE is missing"; exit 1; }
+  echo "Playing with $WINE_E2E_UPDATE_EXE"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-e2e.XXXXXX")
 chmod 755 "$work"
@@ -38,7 +52,7 @@ home=$work/home
 prefix=$home/prefix
 drive_c=$prefix/drive_c
 mkdir -p "$home" "$work/bin" "$work/scenarios"
-cp "$build/update.exe" "$build/wine_driver.exe" "$build/layer_conformance.exe" "$here/prefix.reg" "$work/bin/"
+cp "${WINE_E2E_UPDATE_EXE:-$build/update.exe}" "$build/wine_driver.exe" "$build/layer_conformance.exe" "$here/prefix.reg" "$work/bin/"
 
 # Wine keeps the read-only attribute in a file's write permission bits,
 # which root ignores; so Wine runs as an ordinary user, whose refusals are
@@ -52,6 +66,15 @@ else
   as_wine_user() { "$@"; }
   give_to_wine_user() { :; }
 fi
+# Wine's own fonts (fonts-wine) lie in /usr/share/wine/fonts, where this Wine
+# does not look by itself: without Marlett the title bar's close box shows
+# the letter "r". The Wine user's font configuration names the folder.
+mkdir -p "$home/.config/fontconfig"
+cat >"$home/.config/fontconfig/fonts.conf" <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>/usr/share/wine/fonts</dir></fontconfig>
+XML
 give_to_wine_user "$home" "$work/scenarios"
 
 xvfb_pid=
@@ -118,7 +141,7 @@ c() { printf '%s/%s' "$drive_c" "$1"; }
 reset_world() {
   for folder in "$app_data" "$common_app_data"; do
     [ -d "$folder.hidden" ] && mv "$folder.hidden" "$folder"
-    rm -rf "$folder/BELVORANT"
+    rm -rf "${folder:?}/$profile_maker_folder"
   done
   chmod -R u+w "$(c game)" "$(c update)" 2>/dev/null
   rm -rf "$(c game)" "$(c other)" "$(c update)"
@@ -127,18 +150,25 @@ reset_world() {
 # The installer's settings file: settings IS_INSTALL INSTALL_FOLDER [ROOT]
 settings() {
   local root=${3:-$app_data}
-  mkdir -p "$root/BELVORANT"
-  printf '[INSTALL]\r\nIsInstall=%s\r\nInstallFold=%s\r\n' "$1" "$2" >"$root/BELVORANT/lumireth.ini"
+  mkdir -p "$root/$profile_maker_folder"
+  printf '[INSTALL]\r\nIsInstall=%s\r\nInstallFold=%s\r\n' "$1" "$2" \
+    >"$root/$profile_maker_folder/$profile_game_name.ini"
 }
 
 # The files lay_out makes (as printf's %b reads them), which checks compare
-# against: the first and the second release of the update files, and the
-# installer's record.
-old_patch='patch 1.0\n'
-old_data='data 1.0\n'
-new_patch='patch 1.1, with fixes\n'
-new_data='data 1.1, with new scenes\n'
-installer_record='F lumireth.exe;\nF patch.pac;\r\nD save;\r\n'
+# against: the first and the second release of each update file, and the
+# installer's record, which knows the game and the first update file.
+game=$profile_game_name
+update_files=("${profile_update_files[@]}")
+first_file=${update_files[0]}
+last_file=${update_files[${#update_files[@]} - 1]}
+old_copy() { printf '%s 1.0\\n' "${1%.*}"; }
+new_copy() { printf '%s 1.1, with fixes\\n' "${1%.*}"; }  # of another size: the probe compares sizes
+installer_record="F $game.exe;\\nF $first_file;\\r\\nD save;\\r\\n"
+# The record after a pending update's run: the line read with LF alone
+# written back with CR LF, and an entry for every update file it lacked.
+updated_record="F $game.exe;\\r\\nF $first_file;\\r\\nD save;\\r\\n"
+for file in "${update_files[@]:1}"; do updated_record+="F $file;\\r\\n"; done
 
 # The installed game with the first release of the update files, the
 # installer's record (one line ended by LF alone, which a save writes back
@@ -147,18 +177,19 @@ installer_record='F lumireth.exe;\nF patch.pac;\r\nD save;\r\n'
 # not-installed (no settings file).
 lay_out() {
   mkdir -p "$(c game)" "$(c update)" "$(c other)"
-  printf 'MZ lumireth\n' >"$(c game/lumireth.exe)"
-  printf '%b' "$old_patch" >"$(c game/patch.pac)"
-  printf '%b' "$old_data" >"$(c game/data.pac)"
+  printf 'MZ %s\n' "$game" >"$(c "game/$game.exe")"
+  local file
+  for file in "${update_files[@]}"; do
+    printf '%b' "$(old_copy "$file")" >"$(c "game/$file")"
+    printf '%b' "$(new_copy "$file")" >"$(c "update/$file")"
+  done
   printf '%b' "$installer_record" >"$(c game/Setup.dat)"
   cp "$work/bin/update.exe" "$(c update/update.exe)"
-  printf '%b' "$new_patch" >"$(c update/patch.pac)"
-  printf '%b' "$new_data" >"$(c update/data.pac)"
   case $1 in
     pending) settings 1 'C:\game' ;;
     updated)
       settings 1 'C:\game'
-      cp "$(c update/patch.pac)" "$(c update/data.pac)" "$(c game/)"
+      for file in "${update_files[@]}"; do cp "$(c "update/$file")" "$(c game/)"; done
       ;;
     not-installed) ;;
     *) echo "lay_out: unknown state $1" >&2 && return 1 ;;
@@ -200,19 +231,36 @@ file_is() {
 file_is_absent() {
   [ ! -e "$(c "$1")" ] || { echo "     C:/$1 exists" && return 1; }
 }
-# The game folder holds exactly these names (sorted as ls sorts them), so
-# that nothing written beside a file is left behind.
-game_holds() {
+# The game folder holds its own files (the game, the update files, the
+# record) and the extra names given, and nothing else: nothing written
+# beside a file is left behind.
+game_holds_its_files() {
   local want have
-  want=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  want=$(printf '%s\n' "$game.exe" "${update_files[@]}" Setup.dat "$@" | LC_ALL=C sort)
   have=$(cd "$(c game)" && LC_ALL=C ls -A | LC_ALL=C sort)
   [ "$want" = "$have" ] || { echo "     C:/game holds:" $have && return 1; }
 }
-# The files of the game folder as lay_out left them.
-game_is_untouched() {
-  file_is game/patch.pac "$old_patch" && file_is game/data.pac "$old_data" &&
-    file_is game/Setup.dat "$installer_record"
+# The name a file's new copy is written under, beside it: staging_name FILE
+# [ATTEMPT]. '~' in place of the first character, or '~1' to '~9' in place
+# of the first two (the profile's names are ASCII here).
+staging_name() {
+  if [ "${2:-0}" = 0 ]; then printf '~%s' "${1:1}"; else printf '~%s%s' "$2" "${1:2}"; fi
 }
+# The game's copies of the update files: game_copies_are NEW_COUNT, the first
+# NEW_COUNT of them the update's, the others as lay_out left them.
+game_copies_are() {
+  local i
+  for i in "${!update_files[@]}"; do
+    if [ "$i" -lt "$1" ]; then
+      file_is "game/${update_files[$i]}" "$(new_copy "${update_files[$i]}")" || return 1
+    else
+      file_is "game/${update_files[$i]}" "$(old_copy "${update_files[$i]}")" || return 1
+    fi
+  done
+}
+game_is_updated() { game_copies_are ${#update_files[@]}; }
+# The files of the game folder as lay_out left them.
+game_is_untouched() { game_copies_are 0 && file_is game/Setup.dat "$installer_record"; }
 
 # --- Running ------------------------------------------------------------------
 
@@ -227,7 +275,8 @@ play() (
   todo=
   # shellcheck source=/dev/null
   source "$here/windows.sh" && source "$1" || { echo "FAIL $name: the scenario did not lay out" && exit 1; }
-  for path in "$dir" "$(c game)" "$(c other)" "$(c update)" "$app_data"/BELVORANT "$common_app_data"/BELVORANT; do
+  for path in "$dir" "$(c game)" "$(c other)" "$(c update)" "$app_data/$profile_maker_folder" \
+    "$common_app_data/$profile_maker_folder"; do
     [ -e "$path" ] && give_to_wine_user "$path"
   done
   wine_run 120 wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \

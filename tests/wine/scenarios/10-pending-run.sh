@@ -1,6 +1,6 @@
-# The run button of a pending update: both files are copied, their entries
-# are added to the installer's record (the one already there is not added
-# again, and the line read with LF alone is written back with CR LF), and
+# The run button of a pending update: every update file is copied, their
+# entries are added to the installer's record (the one already there is not
+# added again, and the line read with LF alone is written back with CR LF), and
 # the done message, with no icon, is the last window.
 lay_out pending
 steps <<'EOF_'
@@ -21,7 +21,5 @@ press 1
 exit 1
 EOF_
 check() {
-  file_is game/patch.pac "$new_patch" && file_is game/data.pac "$new_data" &&
-    file_is game/Setup.dat 'F lumireth.exe;\r\nF patch.pac;\r\nD save;\r\nF data.pac;\r\n' &&
-    game_holds Setup.dat data.pac lumireth.exe patch.pac
+  game_is_updated && file_is game/Setup.dat "$updated_record" && game_holds_its_files
 }

@@ -23,6 +23,5 @@ press 1
 exit 1
 EOF_
 check() {
-  file_is game/patch.pac "$new_patch" && file_is game/data.pac "$new_data" &&
-    file_is game/Setup.dat "$installer_record"
+  game_is_updated && file_is game/Setup.dat "$installer_record"
 }

@@ -1,7 +1,7 @@
-# The second update file is missing beside update.exe: one message, and
+# The last update file is missing beside update.exe: one message, and
 # nothing is copied, not even the first file.
 lay_out pending
-rm "$(c update/data.pac)"
+rm "$(c "update/$last_file")"
 steps <<'EOF_'
 window
 press 6

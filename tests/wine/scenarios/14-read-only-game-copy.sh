@@ -1,8 +1,8 @@
-# The game's copy of the second update file is read-only: the copy's own
-# message, then the run's; the first file stays replaced, the second is
+# The game's copy of the last update file is read-only: the copy's own
+# message, then the run's; the files before it stay replaced, the last is
 # untouched, and the record is not written.
 lay_out pending
-read_only game/data.pac
+read_only "game/$last_file"
 steps <<'EOF_'
 window
 press 6
@@ -25,6 +25,5 @@ press 1
 exit 1
 EOF_
 check() {
-  file_is game/patch.pac "$new_patch" && file_is game/data.pac "$old_data" &&
-    file_is game/Setup.dat "$installer_record"
+  game_copies_are $((${#update_files[@]} - 1)) && file_is game/Setup.dat "$installer_record"
 }

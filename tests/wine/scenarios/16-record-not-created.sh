@@ -5,7 +5,7 @@
 lay_out pending
 staging_names=('~etup.dat' '~1tup.dat' '~2tup.dat' '~3tup.dat' '~4tup.dat' '~5tup.dat' '~6tup.dat' '~7tup.dat'
   '~8tup.dat' '~9tup.dat')
-for staging_name in "${staging_names[@]}"; do mkdir "$(c "game/$staging_name")"; done
+for taken in "${staging_names[@]}"; do mkdir "$(c "game/$taken")"; done
 steps <<'EOF_'
 window
 press 6
@@ -28,7 +28,5 @@ press 1
 exit 1
 EOF_
 check() {
-  file_is game/patch.pac "$new_patch" && file_is game/data.pac "$new_data" &&
-    file_is game/Setup.dat "$installer_record" &&
-    game_holds Setup.dat data.pac lumireth.exe patch.pac "${staging_names[@]}"
+  game_is_updated && file_is game/Setup.dat "$installer_record" && game_holds_its_files "${staging_names[@]}"
 }

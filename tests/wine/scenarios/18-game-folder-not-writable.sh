@@ -26,5 +26,5 @@ press 1
 exit 1
 EOF_
 check() {
-  game_is_untouched && game_holds Setup.dat data.pac lumireth.exe patch.pac
+  game_is_untouched && game_holds_its_files
 }

@@ -1,13 +1,12 @@
 # An earlier run was stopped while it wrote: a read-only file is left under
-# the name the first update file's new copy takes, a folder under the
-# second's, a plain file under the record's. The run replaces both files
-# and the record all the same; only the folder, which is not a leftover
-# file, stays.
+# the name the first update file's new copy takes, a folder under the last
+# one's, a plain file under the record's. The run replaces the files and the
+# record all the same; only the folder, which is no leftover file, stays.
 lay_out pending
-printf 'half of a patch' >"$(c 'game/~atch.pac')"
-read_only 'game/~atch.pac'
-mkdir "$(c 'game/~ata.pac')"
-printf 'F lumi' >"$(c 'game/~etup.dat')"
+printf 'half of a file' >"$(c "game/$(staging_name "$first_file")")"
+read_only "game/$(staging_name "$first_file")"
+mkdir "$(c "game/$(staging_name "$last_file")")"
+printf 'F lumi' >"$(c "game/$(staging_name Setup.dat)")"
 steps <<'EOF_'
 window
 press 6
@@ -26,7 +25,6 @@ press 1
 exit 1
 EOF_
 check() {
-  file_is game/patch.pac "$new_patch" && file_is game/data.pac "$new_data" &&
-    file_is game/Setup.dat 'F lumireth.exe;\r\nF patch.pac;\r\nD save;\r\nF data.pac;\r\n' &&
-    game_holds Setup.dat data.pac lumireth.exe patch.pac '~ata.pac'
+  game_is_updated && file_is game/Setup.dat "$updated_record" &&
+    game_holds_its_files "$(staging_name "$last_file")"
 }

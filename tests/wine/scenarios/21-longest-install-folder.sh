@@ -1,11 +1,18 @@
-# The install folder leaves just room for the record's path:
-# "C:\game\ggg...\Setup.dat" is 259 characters, the most a path may have.
-# The new copies written beside the files need no longer paths, so the
-# update is applied and recorded.
-long_folder=game/$(printf 'g%.0s' $(seq 241))
+# The install folder leaves just room for the longest of the paths the run
+# forms (the record's, or an update file's with a longer name): that path is
+# 259 characters, the most a path may have. The new copies written beside
+# the files need no longer paths, so the update is applied and recorded.
+longest=${#game}
+for file_name in Setup.dat "${update_files[@]}"; do
+  [ ${#file_name} -gt "$longest" ] && longest=${#file_name}
+done
+# "C:\game\" (8 characters), the padding, a backslash and the longest name.
+long_folder=game/$(printf 'g%.0s' $(seq $((259 - 8 - 1 - longest))))
 lay_out pending
 mkdir "$(c "$long_folder")"
-cp "$(c game)"/{lumireth.exe,patch.pac,data.pac,Setup.dat} "$(c "$long_folder")/"
+for file_name in "$game.exe" Setup.dat "${update_files[@]}"; do
+  cp "$(c "game/$file_name")" "$(c "$long_folder/")"
+done
 settings 1 "C:\\${long_folder/\//\\}"
 steps <<'EOF_'
 window
@@ -25,7 +32,8 @@ press 1
 exit 1
 EOF_
 check() {
-  file_is "$long_folder/patch.pac" "$new_patch" && file_is "$long_folder/data.pac" "$new_data" &&
-    file_is "$long_folder/Setup.dat" 'F lumireth.exe;\r\nF patch.pac;\r\nD save;\r\nF data.pac;\r\n' &&
-    [ "$(ls -A "$(c "$long_folder")" | LC_ALL=C sort | tr '\n' ' ')" = 'Setup.dat data.pac lumireth.exe patch.pac ' ]
+  local name
+  for name in "${update_files[@]}"; do file_is "$long_folder/$name" "$(new_copy "$name")" || return 1; done
+  file_is "$long_folder/Setup.dat" "$updated_record" &&
+    [ "$(ls -A "$(c "$long_folder")" | wc -l)" = $((${#update_files[@]} + 2)) ]
 }

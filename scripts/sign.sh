@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Signs update.exe with Authenticode (SHA-256), so that Windows names the
+# maker in its elevation prompt instead of "unknown publisher".
+#
+#   SIGN_PKCS12=maker.p12 SIGN_PASSWORD=... scripts/sign.sh UNSIGNED.exe SIGNED.exe
+#
+# SIGN_PKCS12         the maker's code-signing certificate and key, PKCS#12
+# SIGN_PASSWORD       its password (may be empty or unset for none)
+# SIGN_TIMESTAMP_URL  when set, an RFC 3161 time stamping service, so that the
+#                     signature stays valid after the certificate expires
+#                     (needs the network)
+#
+# The program name in the signature is the product profile's caption: from
+# the profile the build kept beside UNSIGNED.exe (profile/product.profile in
+# its build folder), else from profile/game.profile. Whatever goes wrong,
+# no file is left at SIGNED.exe.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=profile.sh
+source "$here/profile.sh"
+
+fail() {
+  echo "sign.sh: $*" >&2
+  exit 1
+}
+
+[ $# = 2 ] || fail "usage: sign.sh UNSIGNED.exe SIGNED.exe (certificate in SIGN_PKCS12, password in SIGN_PASSWORD)"
+in=$1
+out=$2
+[ "$(realpath -m "$in")" != "$(realpath -m "$out")" ] || fail "SIGNED.exe must be another file than UNSIGNED.exe"
+# An older file at the output must not pass for a signed new one.
+rm -f "$out"
+[ -f "$in" ] || fail "$in: no such file"
+[ -d "$(dirname "$out")" ] || fail "no folder $(dirname "$out") for $out"
+command -v osslsigncode >/dev/null || fail "osslsigncode is not installed (scripts/setup.sh installs it)"
+
+# A Windows program: "MZ", then "PE\0\0" where the header says.
+[ "$(head -c 2 "$in")" = MZ ] || fail "$in is not a Windows program (no MZ header)"
+pe_at=$(od -An -t u4 -j 60 -N 4 "$in" | tr -d ' ')
+[ -n "$pe_at" ] && [ "$(od -An -c -j "$pe_at" -N 4 "$in" | tr -d ' ')" = 'PE\0\0' ] ||
+  fail "$in is not a Windows program (no PE header)"
+
+[ -n "${SIGN_PKCS12:-}" ] || fail "SIGN_PKCS12 is not set: name the PKCS#12 file of the code-signing certificate"
+[ -f "$SIGN_PKCS12" ] && [ -r "$SIGN_PKCS12" ] || fail "cannot read the certificate file $SIGN_PKCS12"
+export SIGN_PASSWORD=${SIGN_PASSWORD:-}
+if ! errors=$(openssl pkcs12 -in "$SIGN_PKCS12" -passin env:SIGN_PASSWORD -noout 2>&1); then
+  case $errors in
+    *"invalid password"* | *"mac verify failure"*) fail "wrong password for $SIGN_PKCS12 (SIGN_PASSWORD)" ;;
+    *) fail "$SIGN_PKCS12 is not a PKCS#12 certificate file" ;;
+  esac
+fi
+if ! openssl pkcs12 -in "$SIGN_PKCS12" -passin env:SIGN_PASSWORD -nokeys -clcerts 2>/dev/null |
+  openssl x509 -noout 2>/dev/null; then
+  fail "$SIGN_PKCS12 holds no certificate"
+fi
+
+profile=$(build_profile "$(dirname "$in")")
+[ -f "$profile" ] || profile=$here/../profile/game.profile
+read_profile "$profile" || fail "cannot read the product profile $profile"
+
+# Signed into a file beside the output, which takes the output's name only
+# when the signature is complete.
+partial=$(mktemp "$(dirname "$out")/.signing.XXXXXX")
+trap 'rm -f "$partial" "$partial.log"' EXIT
+options=(sign -pkcs12 "$SIGN_PKCS12" -h sha256 -n "$profile_caption")
+[ -n "$SIGN_PASSWORD" ] && options+=(-readpass -)
+[ -n "${SIGN_TIMESTAMP_URL:-}" ] && options+=(-ts "$SIGN_TIMESTAMP_URL")
+rm -f "$partial"
+if ! printf '%s' "$SIGN_PASSWORD" | osslsigncode "${options[@]}" -in "$in" -out "$partial" >"$partial.log" 2>&1; then
+  sed 's/^/  /' "$partial.log" >&2
+  fail "osslsigncode could not sign $in"
+fi
+rm -f "$partial.log"
+chmod 755 "$partial"
+mv "$partial" "$out"
+echo "Signed $out as \"$profile_caption\" (SHA-256$([ -n "${SIGN_TIMESTAMP_URL:-}" ] && echo ", time-stamped"))"

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# scripts/sign.sh with a throwaway self-signed code-signing certificate made
+# here: the signed update.exe passes osslsigncode's verification against that
+# certificate (and fails it against another), the PE checks of
+# signed_exe_tests pass, and each bad input fails with its message, leaves
+# no output file and leaves the unsigned file alone.
+#   sign_test.sh SIGN_SH UPDATE_EXE SIGNED_OUTPUT SIGNED_EXE_TESTS
+set -uo pipefail
+sign=$1
+unsigned=$2
+signed=$3
+checks=$4
+
+for tool in openssl osslsigncode; do
+  command -v $tool >/dev/null || { echo "update_exe_signing: skipped: no $tool (scripts/setup.sh installs it)"; exit 77; }
+done
+[ -f "$unsigned" ] || { echo "FAIL: no $unsigned; build the windows preset first"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sign-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A certificate for code signing only, valid for a day, in PKCS#12 with a
+# password; the same without a password; and an unrelated one.
+certificate() {  # NAME SUBJECT PASSWORD
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=$2" -keyout "$work/$1.key" -out "$work/$1.pem" \
+    -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
+    -addext "basicConstraints=critical,CA:FALSE" 2>/dev/null &&
+    openssl pkcs12 -export -inkey "$work/$1.key" -in "$work/$1.pem" -out "$work/$1.p12" -passout "pass:$3"
+}
+certificate maker "Throwaway Test Maker" 'test password' && certificate open "Throwaway Open Maker" '' &&
+  certificate other "Someone Else" 'x' || { echo "FAIL: openssl could not make the certificates"; exit 1; }
+printf 'not a program\n' >"$work/notes.txt"
+before=$(sha256sum <"$unsigned")
+
+# Bad inputs: NAME | SIGN_PKCS12 | SIGN_PASSWORD | INPUT | the message expected.
+# Each runs with an old file at the output, which must be gone afterwards.
+while IFS='|' read -r name p12 password input message; do
+  printf 'old' >"$work/out.exe"
+  env -u SIGN_PKCS12 -u SIGN_PASSWORD ${p12:+SIGN_PKCS12="$p12"} SIGN_PASSWORD="$password" \
+    bash "$sign" "$input" "$work/out.exe" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  [ $status != 0 ] || fail "$name: exit 0"
+  grep -qF -- "$message" "$work/stderr" || fail "$name: no message \"$message\" in: $(cat "$work/stderr")"
+  [ ! -e "$work/out.exe" ] || fail "$name: an output file is left"
+  [ -z "$(find "$work" -name '.signing.*')" ] || fail "$name: a partly signed file is left"
+done <<EOF
+no certificate||x|$unsigned|SIGN_PKCS12 is not set
+missing certificate file|$work/none.p12|x|$unsigned|cannot read the certificate file $work/none.p12
+not a PKCS#12 file|$work/maker.pem|test password|$unsigned|$work/maker.pem is not a PKCS#12 certificate file
+wrong password|$work/maker.p12|wrong|$unsigned|wrong password for $work/maker.p12
+password missing|$work/maker.p12||$unsigned|wrong password for $work/maker.p12
+not a PE file|$work/maker.p12|test password|$work/notes.txt|is not a Windows program (no MZ header)
+missing input|$work/maker.p12|test password|$work/none.exe|$work/none.exe: no such file
+EOF
+[ "$(sha256sum <"$unsigned")" = "$before" ] || fail "the unsigned file changed"
+
+# A certificate without a password signs as well.
+if SIGN_PKCS12=$work/open.p12 bash "$sign" "$unsigned" "$work/open.exe" >/dev/null; then
+  osslsigncode verify -CAfile "$work/open.pem" -in "$work/open.exe" >/dev/null || fail "no password: does not verify"
+else
+  fail "no password: sign.sh failed"
+fi
+
+# The signed update.exe, kept for the run under Wine.
+mkdir -p "$(dirname "$signed")"
+if ! SIGN_PKCS12=$work/maker.p12 SIGN_PASSWORD='test password' bash "$sign" "$unsigned" "$signed"; then
+  echo "FAIL: sign.sh could not sign $unsigned"
+  exit 1
+fi
+osslsigncode verify -CAfile "$work/maker.pem" -in "$signed" >"$work/verify.log" 2>&1 ||
+  fail "osslsigncode verify: $(cat "$work/verify.log")"
+grep -q 'Message digest algorithm  : SHA256' "$work/verify.log" || fail "not signed with SHA-256"
+osslsigncode verify -CAfile "$work/other.pem" -in "$signed" >/dev/null 2>&1 &&
+  fail "verifies against a certificate that did not sign it"
+[ "$(sha256sum <"$unsigned")" = "$before" ] || fail "signing changed the unsigned file"
+
+SIGNED_UPDATE_EXE=$signed UNSIGNED_UPDATE_EXE=$unsigned "$checks" || fail "signed_exe_tests"
+
+[ $failures = 0 ] && echo "sign.sh: signed, verified, and every bad input refused"
+[ $failures = 0 ]
