@@ -26,20 +26,22 @@ void PumpOneMessage() {
   }
 }
 
-// Every handle is closed before the user sees the message.
-bool Fail(const char *text, FileHandle &source, FileHandle *target = nullptr) {
+// Every handle is closed, and the progress taken off the screen, before
+// the user sees the message.
+bool Fail(const char *text, CopyProgress *progress, FileHandle &source, FileHandle *target = nullptr) {
   source.Close();
   if (target) target->Close();
+  if (progress) progress->Close();
   ShowMessage(text, MB_ICONWARNING);
   return false;
 }
 
 }  // namespace
 
-bool CopyUpdateFile(const char *targetPath, const char *sourcePath) {
+bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress *progress) {
   FileHandle source(CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!source.IsOpen()) return Fail(kSourceNotOpened, source);
+  if (!source.IsOpen()) return Fail(kSourceNotOpened, progress, source);
 
   // A size the 32-bit count cannot hold, or none at all, is refused before
   // the game's copy is emptied: it could not be copied whole.
@@ -47,11 +49,11 @@ bool CopyUpdateFile(const char *targetPath, const char *sourcePath) {
   SetLastError(ERROR_SUCCESS);
   DWORD remaining = GetFileSize(source.Get(), &sizeHigh);
   if (sizeHigh != 0 || (remaining == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS))
-    return Fail(kSourceNotOpened, source);
+    return Fail(kSourceNotOpened, progress, source);
 
   FileHandle target(CreateFileA(targetPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!target.IsOpen()) return Fail(kTargetNotCreated, source);
+  if (!target.IsOpen()) return Fail(kTargetNotCreated, progress, source);
 
   while (remaining != 0) {
     // Never more than the size promised, so a source that grew meanwhile
@@ -61,11 +63,12 @@ bool CopyUpdateFile(const char *targetPath, const char *sourcePath) {
     // A read that brings nothing before the end is a failure too: the
     // source turned out shorter than its size, and waiting would be forever.
     if (!ReadFile(source.Get(), g_CopyBuffer, wanted, &read, nullptr) || read == 0)
-      return Fail(kReadFailed, source, &target);
+      return Fail(kReadFailed, progress, source, &target);
     remaining -= read;
     DWORD written = 0;
     if (!WriteFile(target.Get(), g_CopyBuffer, read, &written, nullptr))
-      return Fail(kWriteFailed, source, &target);
+      return Fail(kWriteFailed, progress, source, &target);
+    if (progress) progress->Copied(read);
     PumpOneMessage();
   }
   source.Close();

@@ -2,8 +2,12 @@
 // the thread's windows served between chunks.
 #pragma once
 
+#include "update/copy_progress.h"
+
 // True when the target has become a complete copy of the source. On
 // failure the user has been told why, and the target is as the failure left
 // it: untouched when the source could not be opened or copied at all,
-// holding the chunks written so far when a read or a write failed.
-bool CopyUpdateFile(const char *targetPath, const char *sourcePath);
+// holding the chunks written so far when a read or a write failed. A
+// progress, when given, is told the bytes of each written chunk and is
+// closed before any message of the copy.
+bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress *progress = nullptr);
