@@ -66,8 +66,9 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
     return false;
   }
   SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  HWND copyingText = MakeText(window_, instance_, kCopyingId, kCopyingTop, kCopyingText);
   fileText_ = MakeText(window_, instance_, kFileId, kFileTop, "");
-  if (!MakeText(window_, instance_, kCopyingId, kCopyingTop, kCopyingText) || !fileText_) {
+  if (!copyingText || !fileText_) {
     Close();
     return false;
   }
