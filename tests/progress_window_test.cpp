@@ -1,11 +1,19 @@
 // The progress window of a large update: shown from the first copy with
 // the program's texts and a bar that only grows to its end, repainted only
 // when the bar moves or the file changes, and gone before every message of
-// the run; an update just under the threshold shows none.
+// the run; an update just under the threshold shows none. The console
+// front draws it on standard error only when that is a terminal.
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "frontend/product_profile.h"
+#include "platform/posix/layer.h"
 #include "shared/updater_state.h"
 #include "support/updater_fixture.h"
 #include "update/apply_update.h"
@@ -165,6 +173,70 @@ TEST_F(ProgressTest, AWindowThatCannotBeMadeLeavesTheCopyToGoOnWithout) {
   EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"MessageBox"}));
   EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
   EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), 1u) << "the class is not left registered";
+}
+
+// Runs the update with the console front: standard input at its end, so
+// that the done message answers at once, standard output discarded and
+// standard error written to errorFd.
+void ApplyUpdateOnTheConsole(int errorFd) {
+  fflush(stdout);
+  fflush(stderr);
+  int saved[3] = {dup(0), dup(1), dup(2)};
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(errorFd, 2);
+  close(null);
+  layer::SetFront(nullptr);
+  ApplyUpdate();
+  fflush(stdout);
+  fflush(stderr);
+  for (int fd = 0; fd < 3; ++fd) {
+    dup2(saved[fd], fd);
+    close(saved[fd]);
+  }
+  clearerr(stdin);
+}
+
+std::string ReadAll(int fd) {
+  std::string all;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(got));
+  return all;
+}
+
+TEST_F(ProgressTest, TheConsoleDrawsOneLineOnATerminalAndNothingIntoAPipe) {
+  WriteUpdate(kThreshold);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ApplyUpdateOnTheConsole(pipeEnds[1]);
+  close(pipeEnds[1]);
+  EXPECT_EQ(ReadAll(pipeEnds[0]), "");
+  close(pipeEnds[0]);
+
+  // A terminal: the line is read while it is written, so that the
+  // terminal's buffer never fills.
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) GTEST_SKIP() << "no terminal can be opened here";
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  std::string shown;
+  std::thread reader([&] { shown = ReadAll(master); });
+  ApplyUpdateOnTheConsole(terminal);
+  close(terminal);  // the reader sees the end
+  reader.join();
+  close(master);
+
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << "more than one line";
+  EXPECT_EQ(shown.compare(0, 1, "\r"), 0);
+  EXPECT_NE(shown.find(u8"更新ファイルをコピーしています…  patch.pac (1/2)"), std::string::npos);
+  EXPECT_NE(shown.find(u8"data.pac (2/2)  [##############################] 100%"), std::string::npos);
+  // The line is wiped when the window goes, before the done message.
+  const std::string wipe = "\r\033[K";
+  EXPECT_EQ(shown.compare(shown.size() - wipe.size(), wipe.size(), wipe), 0);
 }
 
 }  // namespace
