@@ -60,8 +60,10 @@ bool MeasureProgress(const std::string &source, const std::string &target) {
     }
     window.Close();
     double seconds = Seconds(start);
-    if (withWindow) bestWith = std::min(bestWith, seconds);
-    else bestWithout = std::min(bestWithout, seconds);
+    if (withWindow)
+      bestWith = std::min(bestWith, seconds);
+    else
+      bestWithout = std::min(bestWithout, seconds);
   }
   double mb = static_cast<double>(kFileBytes) / 1e6;
   printf("copy of 1 GiB with and without the progress window, best of %d rounds\n", kRounds);

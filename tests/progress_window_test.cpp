@@ -58,7 +58,8 @@ TEST_F(ProgressTest, ALargeUpdateShowsTheWindowUntilTheLastFileIsInPlace) {
   ApplyUpdate();
 
   // Shown, destroyed, then the done message.
-  EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"Window", "WindowDestroyed", "MessageBox"}));
+  EXPECT_EQ(testctl::TranscriptKinds(),
+            (std::vector<std::string>{"Window", "WindowDestroyed", "MessageBox"}));
   EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
 
   std::vector<testctl::WindowEvent> shown = Events("Shown");

@@ -9,7 +9,11 @@ const char kCopyingText[] = "更新ファイルをコピーしています…";
 const DWORD kStyle = WS_POPUP | WS_CAPTION;
 const DWORD kExStyle = WS_EX_TOPMOST;
 
-// The layout, in client pixels: two lines of text above the bar.
+const int kCopyingId = 100;
+const int kFileId = 101;
+
+// The layout, in client pixels at 96 dots per inch: two lines of text above
+// the bar. It grows with the screen's resolution, as the font does.
 const int kClientWidth = 360;
 const int kClientHeight = 98;
 const int kMargin = 16;
@@ -18,22 +22,24 @@ const int kCopyingTop = 14;
 const int kFileTop = 36;
 const int kBarTop = 62;
 const int kBarHeight = 20;
-const int kCopyingId = 100;
-const int kFileId = 101;
-
-// The bar is a one-pixel frame around the filled and the empty part.
-const RECT kBarFrame = {kMargin, kBarTop, kClientWidth - kMargin, kBarTop + kBarHeight};
-const RECT kBarInside = {kBarFrame.left + 1, kBarFrame.top + 1, kBarFrame.right - 1, kBarFrame.bottom - 1};
-const int kBarInsideWidth = kBarInside.right - kBarInside.left;
 
 // A name, " (", two counts of at most 11 characters, "/", ")" and the NUL.
 const int kFileLineExtra = 2 + 11 + 1 + 11 + 1 + 1;
 const int kFileLineRoom = MAX_PATH + kFileLineExtra;
 
-HWND MakeText(HWND parent, HINSTANCE instance, int id, int top, const char *text) {
-  HWND control = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin, top,
-                                 kClientWidth - 2 * kMargin, kTextHeight, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 96;
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+HWND MakeText(HWND parent, HINSTANCE instance, int id, int left, int top, int width, int height,
+              const char *text) {
+  HWND control =
+      CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, top, width,
+                      height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (control)
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   return control;
@@ -52,7 +58,15 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
   windowClass.lpszClassName = kClassName;
   if (!RegisterClassA(&windowClass)) return false;
 
-  RECT frame = {0, 0, kClientWidth, kClientHeight};
+  int dpi = ScreenDpi();
+  auto scaled = [dpi](int pixels) { return pixels * dpi / 96; };
+  int clientWidth = scaled(kClientWidth);
+  int textWidth = clientWidth - 2 * scaled(kMargin);
+  // The bar is a one-pixel frame around the filled and the empty part.
+  barFrame_ = {scaled(kMargin), scaled(kBarTop), clientWidth - scaled(kMargin), scaled(kBarTop + kBarHeight)};
+  barInside_ = {barFrame_.left + 1, barFrame_.top + 1, barFrame_.right - 1, barFrame_.bottom - 1};
+
+  RECT frame = {0, 0, clientWidth, scaled(kClientHeight)};
   AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
   int width = frame.right - frame.left;
   int height = frame.bottom - frame.top;
@@ -66,8 +80,10 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
     return false;
   }
   SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  HWND copyingText = MakeText(window_, instance_, kCopyingId, kCopyingTop, kCopyingText);
-  fileText_ = MakeText(window_, instance_, kFileId, kFileTop, "");
+  HWND copyingText = MakeText(window_, instance_, kCopyingId, scaled(kMargin), scaled(kCopyingTop), textWidth,
+                              scaled(kTextHeight), kCopyingText);
+  fileText_ = MakeText(window_, instance_, kFileId, scaled(kMargin), scaled(kFileTop), textWidth,
+                       scaled(kTextHeight), "");
   if (!copyingText || !fileText_) {
     Close();
     return false;
@@ -91,7 +107,7 @@ void ProgressWindow::StartFile(const char *name, int place, int count) {
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
   } else {
-    InvalidateRect(window_, &kBarInside, FALSE);
+    InvalidateRect(window_, &barInside_, FALSE);
   }
 }
 
@@ -103,7 +119,7 @@ void ProgressWindow::Copied(DWORD bytes) {
   int filled = FilledWidth();
   if (filled == shownWidth_) return;
   shownWidth_ = filled;
-  InvalidateRect(window_, &kBarInside, FALSE);
+  InvalidateRect(window_, &barInside_, FALSE);
 }
 
 void ProgressWindow::Close() {
@@ -118,20 +134,21 @@ void ProgressWindow::Close() {
 // A source that grew since its size was added up cannot push the bar past
 // its end.
 int ProgressWindow::FilledWidth() const {
-  if (totalBytes_ == 0) return kBarInsideWidth;
+  int width = barInside_.right - barInside_.left;
+  if (totalBytes_ == 0) return width;
   ULONGLONG copied = copiedBytes_ < totalBytes_ ? copiedBytes_ : totalBytes_;
-  return static_cast<int>(copied * kBarInsideWidth / totalBytes_);
+  return static_cast<int>(copied * width / totalBytes_);
 }
 
 void ProgressWindow::Paint() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window_, &paint);
   if (!dc) return;
-  RECT filled = kBarInside;
+  RECT filled = barInside_;
   filled.right = filled.left + FilledWidth();
-  RECT empty = kBarInside;
+  RECT empty = barInside_;
   empty.left = filled.right;
-  FrameRect(dc, &kBarFrame, GetSysColorBrush(COLOR_BTNSHADOW));
+  FrameRect(dc, &barFrame_, GetSysColorBrush(COLOR_BTNSHADOW));
   FillRect(dc, &filled, GetSysColorBrush(COLOR_HIGHLIGHT));
   FillRect(dc, &empty, GetSysColorBrush(COLOR_WINDOW));
   EndPaint(window_, &paint);

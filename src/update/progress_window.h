@@ -38,4 +38,6 @@ class ProgressWindow : public CopyProgress {
   ULONGLONG totalBytes_ = 0;
   ULONGLONG copiedBytes_ = 0;
   int shownWidth_ = 0;  // the filled width last asked to be painted
+  RECT barFrame_ = {};
+  RECT barInside_ = {};  // the filled and the empty part together
 };

@@ -194,6 +194,7 @@ typedef struct tagPAINTSTRUCT {
 #define COLOR_BTNFACE 15
 #define COLOR_BTNSHADOW 16
 #define DEFAULT_GUI_FONT 17
+#define LOGPIXELSY 90
 #define IDC_ARROW ((LPCSTR)(uintptr_t)32512)
 #define ERROR_CLASS_ALREADY_EXISTS 1410
 #define ERROR_CANNOT_FIND_WND_CLASS 1407
@@ -314,6 +315,9 @@ int FillRect(HDC dc, const RECT *rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT *rect, HBRUSH brush);
 HBRUSH GetSysColorBrush(int index);
 HGDIOBJ GetStockObject(int index);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+int GetDeviceCaps(HDC dc, int index);
 
 LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info);
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path);

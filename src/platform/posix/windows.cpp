@@ -73,7 +73,8 @@ bool InRange(UINT message, UINT low, UINT high) {
 
 layer::WindowView ViewOf(HWND window) {
   const Window &w = Windows()[window];
-  layer::WindowView view = {window, w.className, w.text, w.parent, w.style, w.exStyle, {}, w.barFilled, w.barWidth};
+  layer::WindowView view = {window,    w.className, w.text,      w.parent,  w.style,
+                            w.exStyle, {},          w.barFilled, w.barWidth};
   // Handles are handed out in rising order, so this is the order of making.
   for (const auto &entry : Windows())
     if (entry.second.parent == window) view.texts.push_back(entry.second.text);
@@ -94,8 +95,8 @@ HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className, HWND pa
   static uintptr_t next = 0x10010;
   HWND window = reinterpret_cast<HWND>(next);
   next += 0x10;
-  Windows()[window] = {procedure, className ? className : "", text ? text : "", parent, id, 0, 0, false, false, 0,
-                       0, 0};
+  Windows()[window] = {
+      procedure, className ? className : "", text ? text : "", parent, id, 0, 0, false, false, 0, 0, 0};
   return window;
 }
 
@@ -292,8 +293,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   int id = style & WS_CHILD ? static_cast<int>(reinterpret_cast<uintptr_t>(menu)) : 0;
   HWND window = layer::CreateWindowWithProcedure(isStatic ? nullptr : found->second.lpfnWndProc,
-                                                 isStatic ? "Static" : found->second.lpszClassName, parent, id,
-                                                 windowName);
+                                                 isStatic ? "Static" : found->second.lpszClassName, parent,
+                                                 id, windowName);
   Window &w = Windows()[window];
   w.style = style;
   w.exStyle = exStyle;
@@ -425,7 +426,8 @@ int FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
   auto found = Paints().find(dc);
   if (found == Paints().end() || !rect || !brush) return 0;
   uintptr_t value = reinterpret_cast<uintptr_t>(brush);
-  int colour = value >= kSysColorBrushBase ? static_cast<int>(value - kSysColorBrushBase) : static_cast<int>(value) - 1;
+  int colour = value >= kSysColorBrushBase ? static_cast<int>(value - kSysColorBrushBase)
+                                           : static_cast<int>(value) - 1;
   int width = rect->right > rect->left ? rect->right - rect->left : 0;
   if (colour == COLOR_HIGHLIGHT) found->second.highlight += width;
   if (colour == COLOR_WINDOW) found->second.rest += width;
@@ -438,6 +440,18 @@ int FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
 
 HBRUSH GetSysColorBrush(int index) {
   return index >= 0 && index <= 30 ? reinterpret_cast<HBRUSH>(kSysColorBrushBase + index) : nullptr;
+}
+
+// The screen's device context; the screen has 96 dots per inch.
+const uintptr_t kScreenDc = 0x5D000;
+HDC GetDC(HWND window) {
+  return window ? nullptr : reinterpret_cast<HDC>(kScreenDc);
+}
+int ReleaseDC(HWND, HDC dc) {
+  return dc == reinterpret_cast<HDC>(kScreenDc) ? 1 : 0;
+}
+int GetDeviceCaps(HDC dc, int index) {
+  return dc == reinterpret_cast<HDC>(kScreenDc) && index == LOGPIXELSY ? 96 : 0;
 }
 
 HGDIOBJ GetStockObject(int index) {
