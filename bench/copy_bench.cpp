@@ -1,7 +1,9 @@
 // Copying a 1 GiB update file with CopyUpdateFile against dd with the same
-// block size (65,532 bytes) on the same files in the same run, printing
-// both throughputs and their ratio. The rounds alternate so that both see
-// the same cache and disk; the best round of each counts.
+// block size (65,532 bytes) and the same durability (conv=fsync: the bytes
+// are on the disk before it ends, as the copy puts its new file on the disk
+// before that replaces the game's) on the same files in the same run,
+// printing both throughputs and their ratio. The rounds alternate so that
+// both see the same cache and disk; the best round of each counts.
 // Then the same copy with the progress window following it against the
 // copy alone, in alternating rounds again, and their ratio.
 //
@@ -67,9 +69,9 @@ bool MeasureProgress(const std::string &source, const std::string &target) {
   }
   double mb = static_cast<double>(kFileBytes) / 1e6;
   printf("copy of 1 GiB with and without the progress window, best of %d rounds\n", kRounds);
-  printf("  without          %8.1f MB/s\n", mb / bestWithout);
-  printf("  with             %8.1f MB/s\n", mb / bestWith);
-  printf("  ratio            %8.3f (with / without; goal at least 0.98)\n", bestWithout / bestWith);
+  printf("  without                 %8.1f MB/s\n", mb / bestWithout);
+  printf("  with                    %8.1f MB/s\n", mb / bestWith);
+  printf("  ratio                   %8.3f (with / without; goal at least 0.98)\n", bestWithout / bestWith);
   return true;
 }
 
@@ -84,7 +86,7 @@ int main(int argc, char **argv) {
   std::string reference = (folder / "dd.pac").string();
   MakeSource(source);
 
-  std::string dd = "dd if='" + source + "' of='" + reference + "' bs=65532 status=none";
+  std::string dd = "dd if='" + source + "' of='" + reference + "' bs=65532 conv=fsync status=none";
   double bestCopy = 1e30, bestDd = 1e30;
   for (int round = 0; round < 2 * kRounds; ++round) {
     // Each goes first in every other round, so that neither always pays
@@ -111,9 +113,9 @@ int main(int argc, char **argv) {
 
   double mb = static_cast<double>(kFileBytes) / 1e6;
   printf("copy of 1 GiB, best of %d rounds\n", kRounds);
-  printf("  dd bs=65532      %8.1f MB/s\n", mb / bestDd);
-  printf("  CopyUpdateFile   %8.1f MB/s\n", mb / bestCopy);
-  printf("  ratio            %8.3f (CopyUpdateFile / dd)\n", bestDd / bestCopy);
+  printf("  dd bs=65532 conv=fsync  %8.1f MB/s\n", mb / bestDd);
+  printf("  CopyUpdateFile          %8.1f MB/s\n", mb / bestCopy);
+  printf("  ratio                   %8.3f (CopyUpdateFile / dd)\n", bestDd / bestCopy);
 
   bool progressMeasured = MeasureProgress(source, target);
   std::filesystem::remove_all(folder);

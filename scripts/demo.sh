@@ -18,11 +18,21 @@ A sample install of the game lies in $sample:
   appdata/BELVORANT/lumireth.ini  the installer's settings (installed in game/)
   game/                           the game, with an older patch.pac and Setup.dat
   update/                         the updater and the new patch.pac and data.pac
-Answer "yes" to the first question and "run" in the dialog to apply the update.
+Answer "yes" (or はい) to the first question, "run" (or 実行) in the dialog
+and "ok" to the last message to apply the update. An empty line presses the
+default button, which each prompt names.
 TEXT
 APPDATA="$sample/appdata" "$sample/update/updater" && status=0 || status=$?
 echo
-echo "updater exited with $status. The game folder now holds:"
+case $status in
+  1) meaning="it gives 1 at every end after the save-data question, whether or not the update was applied; its last message above says how the update went" ;;
+  0) meaning="the save-data question was answered No, so nothing was looked at or changed" ;;
+  255) meaning="no application-data folder was found (the updater returns -1)" ;;
+  *) meaning="this is none of the updater's own exit codes" ;;
+esac
+echo "The updater ended with exit code $status: $meaning."
+echo
+echo "The game folder now holds:"
 ls -l "$sample/game"
 echo "and its Setup.dat reads:"
 cat "$sample/game/Setup.dat" | tr -d '\r'

@@ -3,6 +3,7 @@
 // recording of the copied files for a pending update only.
 #include <string.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -143,6 +144,8 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
     EXPECT_EQ(ReadBytes(GamePath("data.pac")), c.dataAfter);
     EXPECT_EQ(RecordWasOpened(), c.recordRead);
     EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), c.recordAfter);
+    // No file written beside a target is left behind, whatever the end.
+    EXPECT_EQ(FolderEntries(GameFolder()), (std::vector<std::string>{"Setup.dat", "data.pac", "patch.pac"}));
     SetReadOnly(GamePath("data.pac"), false);
     SetReadOnly(GamePath("Setup.dat"), false);
     EXPECT_EQ(testctl::OpenHandles(), 0);
@@ -209,16 +212,78 @@ TEST_F(RunTest, AMissingRecordIsCreatedWithTheEntries) {
   EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), "F patch.pac;\r\nF data.pac;\r\n");
 }
 
-TEST_F(RunTest, ARecordThatCannotBeReadKeepsTheInstallersLines) {
-  // Another program holds Setup.dat open without sharing it.
-  HANDLE held =
-      CreateFileA(GamePath("Setup.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  ApplyUpdate();
-  CloseHandle(held);
-  EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), kInstallerLines);
-  EXPECT_EQ(Messages().back(), Own(u8"インストール情報の更新に失敗しました。"));
-  EXPECT_EQ(ReadBytes(GamePath("data.pac")), "new data, longer too");
+TEST_F(RunTest, ARecordThatCannotBeReadWholeKeepsTheInstallersLines) {
+  for (bool shortRead : {false, true}) {
+    SCOPED_TRACE(shortRead ? "the read brings less than the size" : "another program holds it");
+    SetUp();
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (shortRead) {
+      testctl::ShortenReads("Setup.dat", 5);
+    } else {
+      held = CreateFileA(GamePath("Setup.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    ApplyUpdate();
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), kInstallerLines);
+    EXPECT_EQ(Messages().back(), Own(u8"インストール情報の更新に失敗しました。"));
+    EXPECT_EQ(ReadBytes(GamePath("data.pac")), "new data, longer too");
+    EXPECT_EQ(FolderEntries(GameFolder()), (std::vector<std::string>{"Setup.dat", "data.pac", "patch.pac"}));
+  }
+}
+
+// What an interrupted run left beside the game's files never stops a later
+// one, and the files written beside their targets need no longer paths
+// than the targets: an install folder that leaves just room for the
+// record's path is updated and recorded.
+TEST_F(RunTest, LeftoversAndTheLongestInstallFolderDoNotStopTheRun) {
+  enum Leftover { None, Plain, ReadOnly, Folder };
+  struct Case {
+    const char *what;
+    Leftover leftover;
+    bool longFolder;
+  } cases[] = {
+      {"plain leftovers", Plain, false},
+      {"read-only leftovers", ReadOnly, false},
+      {"folders of the new files' names", Folder, false},
+      {"the longest install folder", None, true},
+      {"the longest install folder with read-only leftovers", ReadOnly, true},
+  };
+  const std::vector<std::string> stagingNames = {"~atch.pac", "~ata.pac", "~etup.dat"};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::string folder = GameFolder();
+    if (c.longFolder) {
+      // "<folder>\Setup.dat" is 259 characters, the most a path may have.
+      folder = root / "deep";
+      folder += "/" + std::string(249 - folder.size() - 1, 'g');
+      ASSERT_EQ(folder.size(), 249u);
+      MakeFolder(folder);
+      WriteBytes(folder + "/patch.pac", "old patch");
+      WriteBytes(folder + "/data.pac", "old data");
+      WriteBytes(folder + "/Setup.dat", kInstallerLines);
+      strcpy(g_State.InstallFolder, folder.c_str());
+    }
+    std::vector<std::string> entriesAfter = {"Setup.dat", "data.pac", "patch.pac"};
+    for (const std::string &name : stagingNames) {
+      const std::string path = folder + "/" + name;
+      if (c.leftover == Folder) {
+        MakeFolder(path);
+        entriesAfter.push_back(name);
+      } else if (c.leftover != None) {
+        WriteBytes(path, "left by an interrupted run");
+        SetReadOnly(path, c.leftover == ReadOnly);
+      }
+    }
+    std::sort(entriesAfter.begin(), entriesAfter.end());
+    ApplyUpdate();
+    EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"更新処理が終了しました。", 0x40000)});
+    EXPECT_EQ(ReadBytes(folder + "/patch.pac"), "new patch, longer");
+    EXPECT_EQ(ReadBytes(folder + "/data.pac"), "new data, longer too");
+    EXPECT_EQ(ReadBytes(folder + "/Setup.dat"), kInstallerLines + "F patch.pac;\r\nF data.pac;\r\n");
+    EXPECT_EQ(FolderEntries(folder), entriesAfter);
+  }
 }
 
 TEST_F(RunTest, AnEmptyUpdateListStillNeedsTheMarginAndSavesTheRecord) {

@@ -1,6 +1,7 @@
 // Copying one update file: chunks of at most 65,532 bytes, one message
-// pumped after each, every failure with its message and the target as the
-// failure leaves it.
+// pumped after each, written beside the game's copy and put in its place
+// whole; every failure with its message and the game's copy as it was.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -63,71 +64,200 @@ TEST_F(CopyTest, ChunksOfAtMost65532BytesEachFollowedByOnePump) {
   }
 }
 
-TEST_F(CopyTest, OpensTheSourceSharedAndCreatesTheTargetAlone) {
-  WriteUpdateFile("patch.pac", "new");
-  ASSERT_TRUE(Copy());
-  auto opens = testctl::CallsNamed("CreateFileA");
-  ASSERT_EQ(opens.size(), 2u);
-  EXPECT_EQ(opens[0].path, source());
-  EXPECT_EQ(opens[0].args, (std::vector<uint64_t>{GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0x80}));
-  EXPECT_EQ(opens[1].path, target());
-  EXPECT_EQ(opens[1].args, (std::vector<uint64_t>{GENERIC_WRITE, 0, CREATE_ALWAYS, 0x08000080}));
-  auto pump = testctl::CallsNamed("PeekMessageA");
-  ASSERT_EQ(pump.size(), 1u);
-  EXPECT_EQ(pump[0].args, (std::vector<uint64_t>{0, 0, 0, PM_REMOVE}));
+TEST_F(CopyTest, WritesTheNewCopyBesideTheTargetThenPutsItInPlace) {
+  for (bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists ? "over the game's copy" : "no copy yet");
+    testctl::Reset();
+    remove(target().c_str());
+    if (targetExists) WriteGameFile("patch.pac", "old");
+    WriteUpdateFile("patch.pac", "new");
+    ASSERT_TRUE(Copy());
+    const std::string staging = GameFolder() + "/~atch.pac";
+    auto opens = testctl::CallsNamed("CreateFileA");
+    ASSERT_EQ(opens.size(), 3u);
+    EXPECT_EQ(opens[0].path, source());
+    EXPECT_EQ(opens[0].args, (std::vector<uint64_t>{GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0x80}));
+    // The game's copy is only asked whether it may be written; the bytes go
+    // into a new file of the same length of name, made for this copy alone.
+    EXPECT_EQ(opens[1].path, target());
+    EXPECT_EQ(opens[1].args, (std::vector<uint64_t>{GENERIC_WRITE, 0, OPEN_EXISTING, 0x80}));
+    EXPECT_EQ(opens[2].path, staging);
+    EXPECT_EQ(opens[2].args, (std::vector<uint64_t>{GENERIC_WRITE, 0, CREATE_NEW, 0x08000080}));
+    ASSERT_EQ(testctl::CallsNamed("WriteFile").size(), 1u);
+    EXPECT_EQ(testctl::CallsNamed("WriteFile")[0].path, staging);
+    ASSERT_EQ(testctl::CallsNamed("FlushFileBuffers").size(), 1u);
+    auto moves = testctl::CallsNamed("MoveFileExA");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].path, target());
+    EXPECT_EQ(moves[0].args, (std::vector<uint64_t>{MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH}));
+    // The flush comes before the rename, so the name never holds unwritten bytes.
+    std::vector<std::string> order;
+    for (const testctl::Call &call : testctl::Calls())
+      if (call.name == "FlushFileBuffers" || call.name == "MoveFileExA") order.push_back(call.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"FlushFileBuffers", "MoveFileExA"}));
+    EXPECT_EQ(ReadBytes(target()), "new");
+    EXPECT_EQ(FolderEntries(GameFolder()), std::vector<std::string>{"patch.pac"});
+    auto pump = testctl::CallsNamed("PeekMessageA");
+    ASSERT_EQ(pump.size(), 1u);
+    EXPECT_EQ(pump[0].args, (std::vector<uint64_t>{0, 0, 0, PM_REMOVE}));
+  }
 }
 
-TEST_F(CopyTest, FailuresShowTheirMessageAfterClosingEverything) {
-  enum Setup { None, SourceMissing, TargetReadOnly, TargetHeld, SecondReadFails, SecondWriteFails };
+// Every failure leaves the game's copy with its previous bytes, or missing
+// when it was missing, and no new file beside it.
+TEST_F(CopyTest, FailuresShowTheirMessageAndLeaveTheTargetAsItWas) {
+  enum Setup { None, SourceMissing, TargetReadOnly, TargetHeld, TargetFolder, Injected };
   const std::string old = "the game's older copy";
   const size_t size = 65533;
   struct Case {
     const char *what;
     Setup setup;
+    const char *call;  // the injected failure
+    const char *pathPart;
+    int nth;
     const char *message;
-    std::string targetAfter;
   } cases[] = {
-      {"source missing", SourceMissing, u8"ファイルの読み込みに失敗", old},
-      {"target read-only", TargetReadOnly, u8"ファイル作成失敗", old},
-      {"target held open", TargetHeld, u8"ファイル作成失敗", old},
-      {"a read fails", SecondReadFails, u8"ファイル読み込み失敗", Pattern(size).substr(0, 65532)},
-      {"a write fails", SecondWriteFails, u8"ファイル書き込み失敗", Pattern(size).substr(0, 65532)},
+      {"source missing", SourceMissing, nullptr, "", 0, u8"ファイルの読み込みに失敗"},
+      {"target read-only", TargetReadOnly, nullptr, "", 0, u8"ファイル作成失敗"},
+      {"target held open", TargetHeld, nullptr, "", 0, u8"ファイル作成失敗"},
+      {"target is a folder", TargetFolder, nullptr, "", 0, u8"ファイル作成失敗"},
+      {"the new file not created", Injected, "CreateFileA", "~atch.pac", 1, u8"ファイル作成失敗"},
+      {"the first read", Injected, "ReadFile", "update", 1, u8"ファイル読み込み失敗"},
+      {"the second read", Injected, "ReadFile", "update", 2, u8"ファイル読み込み失敗"},
+      {"the first write", Injected, "WriteFile", "~atch.pac", 1, u8"ファイル書き込み失敗"},
+      {"the second write", Injected, "WriteFile", "~atch.pac", 2, u8"ファイル書き込み失敗"},
+      {"the flush", Injected, "FlushFileBuffers", "~atch.pac", 1, u8"ファイル書き込み失敗"},
+      {"the replacement", Injected, "MoveFileExA", "patch.pac", 1, u8"ファイル作成失敗"},
   };
+  for (bool targetExists : {true, false}) {
+    for (const Case &c : cases) {
+      if (!targetExists && c.setup != None && c.setup != Injected && c.setup != SourceMissing) continue;
+      SCOPED_TRACE(std::string(c.what) + (targetExists ? ", over the game's copy" : ", no copy yet"));
+      testctl::Reset();
+      SetReadOnly(target(), false);
+      rmdir(target().c_str());
+      remove(target().c_str());
+      if (targetExists) WriteGameFile("patch.pac", old);
+      WriteUpdateFile("patch.pac", Pattern(size));
+      HANDLE held = INVALID_HANDLE_VALUE;
+      switch (c.setup) {
+        case SourceMissing:
+          remove(source().c_str());
+          break;
+        case TargetReadOnly:
+          SetReadOnly(target(), true);
+          break;
+        case TargetHeld:
+          held = CreateFileA(target().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+          break;
+        case TargetFolder:
+          remove(target().c_str());
+          MakeFolder(target());
+          break;
+        case Injected:
+          testctl::Fail(c.call, c.pathPart, c.nth, ERROR_DISK_FULL);
+          break;
+        case None:
+          break;
+      }
+      EXPECT_FALSE(Copy());
+      if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+      EXPECT_EQ(Messages(), std::vector<std::string>{Cp932(c.message)});
+      if (c.setup == TargetFolder) {
+        EXPECT_TRUE(IsFolder(target()));
+      } else if (targetExists) {
+        EXPECT_EQ(ReadBytes(target()), old);
+      } else {
+        EXPECT_FALSE(Exists(target()));
+      }
+      EXPECT_EQ(FolderEntries(GameFolder()),
+                targetExists ? std::vector<std::string>{"patch.pac"} : std::vector<std::string>{});
+      // Every handle the copy opened was closed before the message; only the
+      // test's own may still be open then.
+      EXPECT_EQ(testctl::Transcript().at(0).openHandles, c.setup == TargetHeld ? 1 : 0);
+      EXPECT_EQ(testctl::OpenHandles(), 0);
+    }
+  }
+  rmdir(target().c_str());
+}
+
+// What an interrupted copy may have left under the new file's name never
+// stops a later one; a folder of that name only moves the new file to
+// another name.
+TEST_F(CopyTest, LeftoversOfAnInterruptedCopyAreNoObstacle) {
+  enum Leftover { Plain, ReadOnly, Hidden, ReadOnlyHidden, Folder, UndeletableFile, FolderAndNextName };
+  struct Case {
+    const char *what;
+    Leftover leftover;
+    std::vector<std::string> entriesAfter;
+  } cases[] = {
+      {"a plain file", Plain, {"patch.pac"}},
+      {"a read-only file", ReadOnly, {"patch.pac"}},
+      {"a hidden file", Hidden, {"patch.pac"}},
+      {"a read-only hidden file", ReadOnlyHidden, {"patch.pac"}},
+      {"a folder", Folder, {"patch.pac", "~atch.pac"}},
+      {"a file that cannot be removed", UndeletableFile, {"patch.pac", "~atch.pac"}},
+      {"a folder and a file under the next name", FolderAndNextName, {"patch.pac", "~atch.pac"}},
+  };
+  const std::string leftover = GameFolder() + "/~atch.pac";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     testctl::Reset();
-    SetReadOnly(target(), false);
-    WriteGameFile("patch.pac", old);
-    WriteUpdateFile("patch.pac", Pattern(size));
-    HANDLE held = INVALID_HANDLE_VALUE;
-    switch (c.setup) {
-      case SourceMissing:
-        remove(source().c_str());
+    SetReadOnly(leftover, false);
+    rmdir(leftover.c_str());
+    remove(leftover.c_str());
+    WriteGameFile("patch.pac", "old");
+    WriteUpdateFile("patch.pac", "new");
+    const std::string leftoverName = GameFolder() + "\\~atch.pac";
+    switch (c.leftover) {
+      case Folder:
+        MakeFolder(leftover);
         break;
-      case TargetReadOnly:
-        SetReadOnly(target(), true);
+      case FolderAndNextName:
+        MakeFolder(leftover);
+        WriteBytes(GameFolder() + "/~1tch.pac", "left");
+        SetReadOnly(GameFolder() + "/~1tch.pac", true);
         break;
-      case TargetHeld:
-        held =
-            CreateFileA(target().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        break;
-      case SecondReadFails:
-        testctl::Fail("ReadFile", source(), 2, ERROR_READ_FAULT);
-        break;
-      case SecondWriteFails:
-        testctl::Fail("WriteFile", target(), 2, ERROR_DISK_FULL);
-        break;
-      case None:
+      default:
+        WriteBytes(leftover, "left behind");
+        if (c.leftover == ReadOnly || c.leftover == ReadOnlyHidden) SetReadOnly(leftover, true);
+        if (c.leftover == Hidden || c.leftover == ReadOnlyHidden)
+          SetFileAttributesA(leftoverName.c_str(), FILE_ATTRIBUTE_HIDDEN |
+                                                       (c.leftover == ReadOnlyHidden ? FILE_ATTRIBUTE_READONLY : 0));
+        if (c.leftover == UndeletableFile) testctl::Fail("DeleteFileA", "~atch.pac", 1);
         break;
     }
-    EXPECT_FALSE(Copy());
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-    EXPECT_EQ(Messages(), std::vector<std::string>{Cp932(c.message)});
-    EXPECT_EQ(ReadBytes(target()), c.targetAfter);
-    // Every handle the copy opened was closed before the message; only the
-    // test's own may still be open then.
-    EXPECT_EQ(testctl::Transcript().at(0).openHandles, c.setup == TargetHeld ? 1 : 0);
+    EXPECT_TRUE(Copy());
+    EXPECT_TRUE(testctl::Transcript().empty());
+    EXPECT_EQ(ReadBytes(target()), "new");
+    EXPECT_EQ(FolderEntries(GameFolder()), c.entriesAfter);
     EXPECT_EQ(testctl::OpenHandles(), 0);
+  }
+  SetReadOnly(leftover, false);
+  rmdir(leftover.c_str());
+  remove(leftover.c_str());
+}
+
+TEST_F(CopyTest, TheNewCopyTakesOverTheTargetsAttributes) {
+  const std::string name = GameFolder() + "\\patch.pac";
+  struct Case {
+    DWORD before, after;
+  } cases[] = {
+      {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+      {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
+       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+      {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.before);
+    testctl::Reset();
+    WriteGameFile("patch.pac", "old");
+    WriteUpdateFile("patch.pac", "new");
+    ASSERT_TRUE(SetFileAttributesA(name.c_str(), c.before));
+    ASSERT_TRUE(Copy());
+    EXPECT_EQ(ReadBytes(target()), "new");
+    EXPECT_EQ(GetFileAttributesA(name.c_str()), c.after);
   }
 }
 
@@ -168,9 +298,11 @@ TEST_F(CopyTest, SourceShorterThanItsSizeFailsInsteadOfWaiting) {
   g_ShrinkPath = source();
   WriteUpdateFile("patch.pac", Pattern(65533 + 100));
   testctl::PostMessageTo(testctl::CreateWindowWithProcedure(ShrinkingProcedure), WM_USER);
+  WriteGameFile("patch.pac", "the game's copy");
   EXPECT_FALSE(Copy());
   EXPECT_EQ(Messages(), std::vector<std::string>{Cp932(u8"ファイル読み込み失敗")});
-  EXPECT_EQ(ReadBytes(target()), Pattern(65532));
+  EXPECT_EQ(ReadBytes(target()), "the game's copy");
+  EXPECT_EQ(FolderEntries(GameFolder()), std::vector<std::string>{"patch.pac"});
 }
 
 TEST_F(CopyTest, SourceOf4GiBOrMoreIsRefusedBeforeTheTargetIsTouched) {

@@ -1,7 +1,10 @@
 // Choosing the game's folder in the folder browser: OK acts only on a
 // folder with the game executable, the choice is tested again after the
 // browser returns, and the browser's own messages.
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -149,6 +152,46 @@ TEST_F(SelectionTest, AnItemWithoutAPathEndsTheSelection) {
   testctl::BrowserOk();
   EXPECT_FALSE(SelectGameFolder());
   EXPECT_STREQ(g_State.InstallFolder, "");
+}
+
+// A name typed relative to the current folder is made a full path before
+// the browser selects it: a name of several parts is not resolved twice,
+// and no relative folder ever becomes the install folder.
+TEST_F(SelectionTest, ARelativeNameIsTakenAsAFullPath) {
+  MakeFolder(root / "sub/game");
+  WriteBytes(root / "sub/game/lumireth.exe", "MZ");
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(root.Path().c_str(), real), nullptr);
+  const std::string here = real;
+  // Back to the folder the suite ran in, however the test ends.
+  struct CurrentFolder {
+    char before[PATH_MAX];
+    CurrentFolder() { EXPECT_NE(getcwd(before, sizeof before), nullptr); }
+    ~CurrentFolder() { EXPECT_EQ(chdir(before), 0); }
+  } current;
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  const struct {
+    std::string typed;
+    std::string folder;
+  } cases[] = {
+      {"sub/game", here + "/sub/game"},
+      {"sub\\game", here + "/sub/game"},
+      {"game", here + "/game"},
+      {"./sub/../game/", here + "/game"},
+      {"sub/./game/.", here + "/sub/game"},
+      {here + "/sub/game", here + "/sub/game"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    testctl::Reset();
+    g_State.InstallFolder[0] = '\0';
+    testctl::BrowserSubmit(c.typed);
+    EXPECT_TRUE(SelectGameFolder());
+    EXPECT_EQ(std::string(g_State.InstallFolder), c.folder);
+    // The browser's field shows the full path too.
+    EXPECT_EQ(testctl::CallsNamed("SetWindowTextA").back().path, c.folder);
+    EXPECT_TRUE(MessageTexts().empty());
+  }
 }
 
 // A folder path too long to test is treated as not the game's folder.

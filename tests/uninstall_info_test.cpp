@@ -39,13 +39,7 @@ class RecordTest : public ::testing::Test {
   std::string RecordBytes() const { return ReadBytes(HostRecord()); }
 
   // The names in the record's folder, to show that no stray file is left.
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(root.Path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> FolderEntries() const { return ::FolderEntries(root.Path()); }
 
   // Expects exactly one message, the creation failure, in its form.
   void ExpectCreationFailureShown(const std::string &caption) {
@@ -154,12 +148,12 @@ TEST_F(RecordTest, OpensTheRecordAsItsFormSays) {
   EXPECT_EQ(opens[0].args, (std::vector<uint64_t>{GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0x80}));
   EXPECT_EQ(opens[1].path, RecordPath());
   EXPECT_EQ(opens[1].args, (std::vector<uint64_t>{GENERIC_WRITE, 0, OPEN_EXISTING, 0x80}));
-  EXPECT_EQ(opens[2].path, RecordPath() + ".tmp");
-  EXPECT_EQ(opens[2].args, (std::vector<uint64_t>{GENERIC_WRITE, 0, CREATE_ALWAYS, 0x08000080}));
+  EXPECT_EQ(opens[2].path, root.Path() + "\\~etup.dat");
+  EXPECT_EQ(opens[2].args, (std::vector<uint64_t>{GENERIC_WRITE, 0, CREATE_NEW, 0x08000080}));
   auto moves = testctl::CallsNamed("MoveFileExA");
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].path, RecordPath());
-  EXPECT_EQ(moves[0].args, (std::vector<uint64_t>{MOVEFILE_REPLACE_EXISTING}));
+  EXPECT_EQ(moves[0].args, (std::vector<uint64_t>{MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH}));
   // One write per line.
   EXPECT_EQ(testctl::CallsNamed("WriteFile").size(), 2u);
   EXPECT_EQ(RecordBytes(), "A\r\n" + kEntry);
@@ -229,12 +223,14 @@ TEST_F(RecordTest, UnreadRecordIsNeverReplaced) {
     DWORD error;
     bool holdOpen;  // another handle holds the record without sharing
     size_t closes;  // CloseHandle calls on the record while loading
+    bool shortRead;  // the read succeeds with fewer bytes than the size
   } cases[] = {
-      {"open refused", "CreateFileA", ERROR_ACCESS_DENIED, false, 0},
-      {"open shared away", "CreateFileA", ERROR_SHARING_VIOLATION, false, 0},
-      {"size unknown", "GetFileSize", ERROR_ACCESS_DENIED, false, 1},
-      {"read fails", "ReadFile", ERROR_READ_FAULT, false, 1},
-      {"held by another program", nullptr, 0, true, 0},
+      {"open refused", "CreateFileA", ERROR_ACCESS_DENIED, false, 0, false},
+      {"open shared away", "CreateFileA", ERROR_SHARING_VIOLATION, false, 0, false},
+      {"size unknown", "GetFileSize", ERROR_ACCESS_DENIED, false, 1, false},
+      {"read fails", "ReadFile", ERROR_READ_FAULT, false, 1, false},
+      {"read brings less than the size", nullptr, 0, false, 1, true},
+      {"held by another program", nullptr, 0, true, 0, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,7 +241,9 @@ TEST_F(RecordTest, UnreadRecordIsNeverReplaced) {
       held = CreateFileA(RecordPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                          nullptr);
     if (c.call) testctl::Fail(c.call, "Setup.dat", 1, c.error);
+    if (c.shortRead) testctl::ShortenReads("Setup.dat", 3);
     UnInstallInfo info(RecordPath());
+    testctl::ShortenReads("", 0);
     EXPECT_TRUE(info.Lines.empty());
     size_t closes = 0;
     for (const testctl::Call &call : testctl::CallsNamed("CloseHandle")) closes += call.path == RecordPath();
@@ -339,7 +337,7 @@ TEST_F(RecordTest, FailedSaveLeavesTheRecordAsItWas) {
     int nth;
     bool message;
   } cases[] = {
-      {"new file not created", "CreateFileA", "Setup.dat.tmp", 1, true},
+      {"new file not created", "CreateFileA", "~etup.dat", 1, true},
       {"first write", "WriteFile", "", 1, false},
       {"second write", "WriteFile", "", 2, false},
       {"third write", "WriteFile", "", 3, false},
@@ -399,14 +397,38 @@ TEST_F(RecordTest, RecordThatCannotBeWrittenShowsItsPath) {
   }
 }
 
-TEST_F(RecordTest, LeftoverNewFileIsReplaced) {
-  WriteRecord("A\r\n");
-  WriteBytes(HostRecord() + ".tmp", "left from an interrupted save");
-  UnInstallInfo info(RecordPath());
-  info.AddLine(kEntry);
-  EXPECT_TRUE(info.Save());
-  EXPECT_EQ(RecordBytes(), "A\r\n" + kEntry);
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Setup.dat"}));
+// Whatever an interrupted save left under the new file's name, the next
+// save goes through; a folder of that name only sends it to another name.
+TEST_F(RecordTest, LeftoversOfAnInterruptedSaveAreNoObstacle) {
+  enum Leftover { Plain, ReadOnly, Folder };
+  struct Case {
+    const char *what;
+    Leftover leftover;
+    std::vector<std::string> entriesAfter;
+  } cases[] = {
+      {"a plain file", Plain, {"Setup.dat"}},
+      {"a read-only file", ReadOnly, {"Setup.dat"}},
+      {"a folder", Folder, {"Setup.dat", "~etup.dat"}},
+  };
+  const std::string leftover = root / "~etup.dat";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    testctl::Reset();
+    WriteRecord("A\r\n");
+    if (c.leftover == Folder) {
+      MakeFolder(leftover);
+    } else {
+      WriteBytes(leftover, "left from an interrupted save");
+      SetReadOnly(leftover, c.leftover == ReadOnly);
+    }
+    UnInstallInfo info(RecordPath());
+    info.AddLine(kEntry);
+    EXPECT_TRUE(info.Save());
+    EXPECT_EQ(RecordBytes(), "A\r\n" + kEntry);
+    EXPECT_EQ(FolderEntries(), c.entriesAfter);
+    EXPECT_TRUE(testctl::Transcript().empty());
+    std::filesystem::remove_all(leftover);
+  }
 }
 
 // Seeded random records drawn from the bytes that matter: lead and trail

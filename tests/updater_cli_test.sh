@@ -71,7 +71,7 @@ old_patch='patch, first release\n'
 fresh "save-data question, no"
 run 'no\n' APPDATA="$s/appdata"
 expect_exit 0
-expect_shown "$caption" "$save_data" '[yes / no]'
+expect_shown "$caption" "$save_data" '  [はい = yes]  [いいえ = no]' 'yes / no (an empty line: yes) > no'
 expect_not_shown "$dialog"
 done_case
 
@@ -91,7 +91,10 @@ done_case
 fresh "pending, run"
 run 'yes\nrun\nok\n' APPDATA="$s/appdata"
 expect_exit 1
-expect_order "$save_data" "$dialog" "| $s/game |" '下記のインストール先に更新処理を行います。' "$done_message"
+# As the dialog shows it: the group box's text above the folder it frames.
+expect_order "$save_data" "$dialog" '  下記のインストール先に更新処理を行います。' "  | $s/game |" \
+  '  [実行 = run]  [終了 = end]' 'run / end (an empty line: run) > run' "$done_message" '  [OK = ok]' \
+  'ok (an empty line: ok) > ok'
 expect_not_shown "$overwrite"
 expect_same "$s/game/patch.pac" "$s/update/patch.pac"
 expect_same "$s/game/data.pac" "$s/update/data.pac"
@@ -103,6 +106,39 @@ run '\n\n\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "$save_data" "$dialog" "$done_message"
 expect_same "$s/game/data.pac" "$s/update/data.pac"
+done_case
+
+# A button is pressed by its label as shown, its English word in any case
+# or the word's first letter, blanks around it ignored.
+for answers in 'はい\n実行\nOK\n' ' Yes \nRUN\nO\n' 'y\nr\n\n'; do
+  fresh "pending, run by the answers $answers"
+  run "$answers" APPDATA="$s/appdata"
+  expect_exit 1
+  expect_shown "$done_message"
+  expect_same "$s/game/data.pac" "$s/update/data.pac"
+  done_case
+done
+
+fresh "pending, 終了"
+run 'はい\n終了\n' APPDATA="$s/appdata"
+expect_exit 1
+expect_not_shown "$done_message"
+[ -e "$s/game/data.pac" ] && fail "data.pac was copied"
+done_case
+
+fresh "save-data question, いいえ"
+run 'いいえ\n' APPDATA="$s/appdata"
+expect_exit 0
+expect_not_shown "$dialog"
+done_case
+
+fresh "an answer that is no button is asked again in the same words"
+run 'maybe\nyes\nstop\nend\n' APPDATA="$s/appdata"
+expect_exit 1
+expect_order 'yes / no (an empty line: yes) > maybe' '"maybe" is none of these buttons.' \
+  'yes / no (an empty line: yes) > yes' 'run / end (an empty line: run) > stop' '"stop" is none of these buttons.' \
+  'run / end (an empty line: run) > end'
+[ -e "$s/game/data.pac" ] && fail "data.pac was copied"
 done_case
 
 fresh "pending, end"
@@ -149,10 +185,23 @@ rm "$s/appdata/BELVORANT/lumireth.ini"
 mkdir -p "$s/other"
 run "yes\n$s/nowhere\nok\n$s/other\n$s/game\nrun\nok\n" APPDATA="$s/appdata"
 expect_exit 1
-expect_order "$browser" '無効なフォルダー名が入力されました' "$s/nowhere" "selected: $s/other   OK: disabled" \
-  "chosen: $s/game" "$dialog" "$done_message"
+expect_order "$browser" 'selected: (none)   OK: disabled: no folder is selected' \
+  "folder path (an empty line: cancel) > $s/nowhere" '無効なフォルダー名が入力されました' "$s/nowhere" \
+  "selected: $s/other   OK: disabled: lumireth.exe is not in this folder" "chosen: $s/game" "$dialog" \
+  "$done_message"
 expect_same "$s/game/data.pac" "$s/update/data.pac"
 expect_file "$s/game/Setup.dat" "$installer_record"  # not installed: the record is not written
+done_case
+
+fresh "not installed, a folder named relative to the current folder"
+rm "$s/appdata/BELVORANT/lumireth.ini"
+mkdir -p "$s/sub"
+mv "$s/game" "$s/sub/game"
+out=$(cd "$s" && printf 'yes\nsub/game\nrun\nok\n' | env -u PROGRAMDATA APPDATA="$s/appdata" update/updater 2>&1)
+status=$?
+expect_exit 1
+expect_order "chosen: $s/sub/game" "$dialog" "| $s/sub/game |" "$done_message"
+expect_same "$s/sub/game/data.pac" "$s/update/data.pac"
 done_case
 
 fresh "a source missing"

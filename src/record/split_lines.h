@@ -8,11 +8,7 @@
 #include <list>
 #include <string>
 
-// The lead bytes of code page 932. The ranges are fixed: the system's code
-// page is not consulted.
-inline bool IsLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+#include "shared/code_page.h"
 
 // Appends the lines found in the first `count` bytes to `lines`, each with
 // its ending: CR LF, or a lone CR where the text has one. LF and LF CR become

@@ -7,6 +7,7 @@
 
 #include "platform/win32.h"
 #include "record/split_lines.h"
+#include "shared/staged_file.h"
 #include "shared/win32_handles.h"
 
 namespace {
@@ -14,27 +15,6 @@ namespace {
 // The largest record that the splitting can take: its count is a signed
 // 32-bit integer.
 const DWORD kMaxRecordSize = INT32_MAX;
-
-enum class WriteResult { Written, NotCreated, WriteFailed };
-
-// Writes the lines back to back, each with its own ending, into a new file
-// at `path`, and puts them on the disk.
-WriteResult WriteLines(const char *path, const std::list<std::string> &lines) {
-  FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsOpen()) return WriteResult::NotCreated;
-  for (const std::string &line : lines) {
-    // The whole line, NULs included: a lead byte may have taken one along.
-    DWORD length = static_cast<DWORD>(line.size());
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), line.data(), length, &written, nullptr) || written != length)
-      return WriteResult::WriteFailed;
-  }
-  // On the disk before it replaces the record, so that a power cut cannot
-  // leave an empty record behind.
-  if (!FlushFileBuffers(file.Get())) return WriteResult::WriteFailed;
-  return WriteResult::Written;
-}
 
 void ShowCreationFailure(const std::string &path) {
   MessageBoxA(nullptr, "ファイル作成失敗", path.c_str(), MB_TOPMOST | MB_ICONWARNING);
@@ -71,11 +51,12 @@ bool UnInstallInfo::Load() {
 
     std::list<std::string> lines;
     {
-      // Cleared to zero: bytes that the read does not deliver end the text
-      // as a NUL would. At least one byte, so that the read gets a buffer.
+      // At least one byte, so that the read gets a buffer.
       std::vector<char> buffer(size > 0 ? size : 1);
       DWORD read = 0;
-      if (!ReadFile(file.Get(), buffer.data(), size, &read, nullptr)) return false;
+      // A read that brings fewer bytes than the size would leave the tail
+      // out of the lines, and a save would then drop it.
+      if (!ReadFile(file.Get(), buffer.data(), size, &read, nullptr) || read != size) return false;
       file.Close();
       SplitLines(lines, buffer.data(), static_cast<int32_t>(size));
     }
@@ -106,47 +87,30 @@ void UnInstallInfo::AddLine(std::string line) {
   Lines.splice(Lines.end(), added);
 }
 
-namespace {
-
-// Whether the record itself may be written: it is missing (a save creates
-// it), or it opens for writing, so it is neither read-only nor held open by
-// another program. Opening it so changes nothing in it.
-bool RecordWritable(const std::string &path) {
-  FileHandle record(
-      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (record.IsOpen()) return true;
-  DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-}  // namespace
-
 bool UnInstallInfo::Save() {
   if (unreadRecord_) return false;
-  // Checked first, so that a record that must stay as it is is not replaced
-  // where the platform would let a read-only file be moved over.
-  if (!RecordWritable(FilePath)) {
+  // The record is written beside itself and replaces itself only when
+  // complete; a record that may not be written is found before that.
+  StagedFile record(FilePath.c_str());
+  if (!record.Create()) {
     ShowCreationFailure(FilePath);
     return false;
   }
-
-  const std::string newRecord = FilePath + ".tmp";
-  switch (WriteLines(newRecord.c_str(), Lines)) {
-    case WriteResult::NotCreated:
-      ShowCreationFailure(FilePath);
+  for (const std::string &line : Lines) {
+    // The whole line, NULs included: a lead byte may have taken one along.
+    if (!record.Write(line.data(), static_cast<DWORD>(line.size()))) {
+      record.Discard();
       return false;
-    case WriteResult::WriteFailed:
-      DeleteFileA(newRecord.c_str());
+    }
+  }
+  switch (record.Replace()) {
+    case StagedFile::Replaced:
+      return true;
+    case StagedFile::NotFlushed:
       return false;
-    case WriteResult::Written:
+    case StagedFile::NotReplaced:
       break;
   }
-  // Fails, and leaves the record alone, when the record is read-only or
-  // another handle holds it open.
-  if (!MoveFileExA(newRecord.c_str(), FilePath.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(newRecord.c_str());
-    ShowCreationFailure(FilePath);
-    return false;
-  }
-  return true;
+  ShowCreationFailure(FilePath);
+  return false;
 }

@@ -25,10 +25,11 @@ class UnInstallInfo {
   void AddLine(std::string line);
 
   // Rewrites the record from Lines. The text is written to a file beside
-  // the record, which replaces the record only once it is complete, so a
-  // failed save leaves the record as it was. A record that exists but could
-  // not be read is never replaced. False on any failure; a record that
-  // cannot be created or replaced shows a message with its path as caption.
+  // the record, which replaces the record only once it is complete and on
+  // the disk, so a failed save leaves the record as it was. A record that
+  // exists but could not be read whole is never replaced. False on any
+  // failure; a record that cannot be created or replaced shows a message
+  // with its path as caption.
   bool Save();
 
   std::string FilePath;

@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include "platform/win32.h"
+#include "shared/code_page.h"
 #include "shared/win32_handles.h"
 
 namespace {
@@ -49,4 +50,17 @@ bool EntryExists(const char *path) {
   WIN32_FIND_DATAA found;
   FindHandle search(FindFirstFileA(path, &found));
   return search.IsOpen();
+}
+
+const char *FileNameOf(const char *path) {
+  const char *name = path;
+  for (const char *at = path; *at; ++at) {
+    if (IsLeadByte(static_cast<unsigned char>(*at))) {
+      if (!at[1]) break;
+      ++at;
+    } else if (*at == '\\' || *at == '/') {
+      name = at + 1;
+    }
+  }
+  return name;
 }

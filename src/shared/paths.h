@@ -22,3 +22,8 @@ bool FindUpdaterFolder(char (&folder)[kUpdaterFolderRoom]);
 
 // True when an entry of that name, a file or a folder, exists.
 bool EntryExists(const char *path);
+
+// The last component of a path: what follows its last separator ('\\' or
+// '/'), or the whole path when it has none. The trail byte of a code page
+// 932 character is never taken for a separator.
+const char *FileNameOf(const char *path);

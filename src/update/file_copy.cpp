@@ -2,6 +2,7 @@
 
 #include "platform/win32.h"
 #include "shared/show_message.h"
+#include "shared/staged_file.h"
 #include "shared/win32_handles.h"
 
 namespace {
@@ -26,11 +27,12 @@ void PumpOneMessage() {
   }
 }
 
-// Every handle is closed, and the progress taken off the screen, before
-// the user sees the message.
-bool Fail(const char *text, CopyProgress *progress, FileHandle &source, FileHandle *target = nullptr) {
+// Every handle is closed, the new copy removed and the progress taken off
+// the screen before the user sees the message; the game's copy is as it
+// was.
+bool Fail(const char *text, CopyProgress *progress, FileHandle &source, StagedFile *target = nullptr) {
   source.Close();
-  if (target) target->Close();
+  if (target) target->Discard();
   if (progress) progress->Close();
   ShowMessage(text, MB_ICONWARNING);
   return false;
@@ -44,16 +46,19 @@ bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress
   if (!source.IsOpen()) return Fail(kSourceNotOpened, progress, source);
 
   // A size the 32-bit count cannot hold, or none at all, is refused before
-  // the game's copy is emptied: it could not be copied whole.
+  // anything is written: it could not be copied whole.
   DWORD sizeHigh = 0;
   SetLastError(ERROR_SUCCESS);
   DWORD remaining = GetFileSize(source.Get(), &sizeHigh);
   if (sizeHigh != 0 || (remaining == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS))
     return Fail(kSourceNotOpened, progress, source);
 
-  FileHandle target(CreateFileA(targetPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!target.IsOpen()) return Fail(kTargetNotCreated, progress, source);
+  // The new copy is written beside the game's and replaces it only once it
+  // is complete, so the game's copy is never half written. A copy that may
+  // not be written (read-only, or held open by the running game) is found
+  // here, before anything is written.
+  StagedFile target(targetPath);
+  if (!target.Create()) return Fail(kTargetNotCreated, progress, source, &target);
 
   while (remaining != 0) {
     // Never more than the size promised, so a source that grew meanwhile
@@ -65,13 +70,18 @@ bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress
     if (!ReadFile(source.Get(), g_CopyBuffer, wanted, &read, nullptr) || read == 0)
       return Fail(kReadFailed, progress, source, &target);
     remaining -= read;
-    DWORD written = 0;
-    if (!WriteFile(target.Get(), g_CopyBuffer, read, &written, nullptr))
-      return Fail(kWriteFailed, progress, source, &target);
+    if (!target.Write(g_CopyBuffer, read)) return Fail(kWriteFailed, progress, source, &target);
     if (progress) progress->Copied(read);
     PumpOneMessage();
   }
   source.Close();
-  target.Close();
-  return true;
+  switch (target.Replace()) {
+    case StagedFile::Replaced:
+      return true;
+    case StagedFile::NotFlushed:
+      return Fail(kWriteFailed, progress, source, &target);
+    case StagedFile::NotReplaced:
+      break;
+  }
+  return Fail(kTargetNotCreated, progress, source, &target);
 }

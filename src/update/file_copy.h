@@ -5,9 +5,8 @@
 #include "update/copy_progress.h"
 
 // True when the target has become a complete copy of the source. On
-// failure the user has been told why, and the target is as the failure left
-// it: untouched when the source could not be opened or copied at all,
-// holding the chunks written so far when a read or a write failed. A
-// progress, when given, is told the bytes of each written chunk and is
+// failure the user has been told why, and the target holds its previous
+// bytes: the copy is written beside it and replaces it only when complete.
+// A progress, when given, is told the bytes of each written chunk and is
 // closed before any message of the copy.
 bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress *progress = nullptr);

@@ -218,3 +218,128 @@ CONFORMANCE_TEST(AReadOnlyFileIsNotReplaced) {
   EXPECT_SAME_TODO_WINE(static_cast<unsigned long>(error), static_cast<unsigned long>(ERROR_ACCESS_DENIED),
                         -1, "Wine's MoveFileExA replaces a read-only file");
 }
+
+// The attributes a file is given are the ones it shows; read-only refuses
+// writing and deleting, and FILE_ATTRIBUTE_NORMAL clears them all. Only the
+// bits the program relies on are compared: Wine also shows the archive bit
+// where Windows shows FILE_ATTRIBUTE_NORMAL.
+CONFORMANCE_TEST(FileAttributes) {
+  const DWORD kCompared = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_DIRECTORY;
+  TestFolder folder;
+  std::string path = folder / "file.bin";
+  WriteBytes(path, "x");
+  struct Case {
+    DWORD set, shown;
+    bool writable;
+  } cases[] = {
+      // Wine leaves the system bit alone when read-only is set by itself,
+      // so that order is not asked of it.
+      {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_SYSTEM, true},
+      {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN, true},
+      {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, false},
+      {FILE_ATTRIBUTE_NORMAL, 0, true},
+      {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY, false},
+      {0, 0, true},
+  };
+  EXPECT_SAME(static_cast<unsigned long>(GetFileAttributesA(path.c_str()) & kCompared), 0ul, -1);
+  int index = 0;
+  for (const Case &c : cases) {
+    EXPECT_SAME(SetFileAttributesA(path.c_str(), c.set) != FALSE, true, index);
+    EXPECT_SAME(static_cast<unsigned long>(GetFileAttributesA(path.c_str()) & kCompared),
+                static_cast<unsigned long>(c.shown), index);
+    HANDLE file = Open(path, GENERIC_WRITE, 0, OPEN_EXISTING);
+    EXPECT_SAME(file != INVALID_HANDLE_VALUE, c.writable, index);
+    Close(file);
+    ++index;
+  }
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_SAME(DeleteFileA(path.c_str()) != FALSE, false, -1);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_SAME(DeleteFileA(path.c_str()) != FALSE, true, -1);
+
+  EXPECT_SAME(static_cast<unsigned long>(GetFileAttributesA(folder.Path().c_str()) & kCompared),
+              static_cast<unsigned long>(FILE_ATTRIBUTE_DIRECTORY), -1);
+  struct Missing {
+    std::string path;
+    DWORD error;
+  } missing[] = {{folder / "missing.bin", ERROR_FILE_NOT_FOUND}, {folder / "nope\\file.bin", ERROR_PATH_NOT_FOUND}};
+  index = 0;
+  for (const Missing &m : missing) {
+    EXPECT_SAME(static_cast<unsigned long>(GetFileAttributesA(m.path.c_str())),
+                static_cast<unsigned long>(INVALID_FILE_ATTRIBUTES), index);
+    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(m.error), index);
+    EXPECT_SAME(SetFileAttributesA(m.path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE, false, index);
+    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(m.error), index);
+    ++index;
+  }
+}
+
+// A moved file keeps its own attributes under the name it replaced.
+CONFORMANCE_TEST(AMovedFileKeepsItsAttributes) {
+  TestFolder folder;
+  std::string source = folder / "new.tmp", target = folder / "game.pac";
+  struct Case {
+    DWORD sourceAttributes, targetAttributes;
+    bool hiddenAfter;
+  } cases[] = {
+      {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_HIDDEN, false},
+      {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_NORMAL, true},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    WriteBytes(source, "new");
+    WriteBytes(target, "old");
+    SetFileAttributesA(source.c_str(), c.sourceAttributes);
+    SetFileAttributesA(target.c_str(), c.targetAttributes);
+    EXPECT_SAME(MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+                    FALSE,
+                true, index);
+    EXPECT_SAME((GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0, c.hiddenAfter, index);
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ++index;
+  }
+}
+
+// A new file never takes a name that a file or a folder already has.
+CONFORMANCE_TEST(CreatingANewFileOnlyWhereNothingIs) {
+  TestFolder folder;
+  WriteBytes(folder / "file.bin", "keep");
+  MakeFolder(folder / "sub");
+  std::string names[] = {folder / "file.bin", folder / "sub"};
+  int index = 0;
+  for (const std::string &name : names) {
+    HANDLE file = Open(name, GENERIC_WRITE, 0, CREATE_NEW);
+    EXPECT_SAME(file == INVALID_HANDLE_VALUE, true, index);
+    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_FILE_EXISTS), index);
+    Close(file);
+    ++index;
+  }
+  HANDLE file = Open(folder / "new.bin", GENERIC_WRITE, 0, CREATE_NEW);
+  EXPECT_SAME(file != INVALID_HANDLE_VALUE, true, -1);
+  Close(file);
+}
+
+// A path of up to 259 characters is taken whole; a longer one is refused,
+// never cut. (At exactly 260 Windows refuses and Wine still takes it.)
+CONFORMANCE_TEST(PathsUpToMaxPath) {
+  TestFolder folder;
+  struct Case {
+    size_t length;
+    bool taken;
+  } cases[] = {{MAX_PATH - 1, true}, {MAX_PATH + 1, false}, {MAX_PATH + 40, false}};
+  int index = 0;
+  for (const Case &c : cases) {
+    std::string path = folder / "";
+    path += std::string(c.length - path.size(), 'n');
+    HANDLE file = Open(path, GENERIC_WRITE, 0, CREATE_NEW);
+    EXPECT_SAME(file != INVALID_HANDLE_VALUE, c.taken, index);
+    if (!c.taken)
+      EXPECT_SAME(static_cast<unsigned long>(GetLastError()),
+                  static_cast<unsigned long>(ERROR_FILENAME_EXCED_RANGE), index);
+    Close(file);
+    EXPECT_SAME(GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, c.taken, index);
+    EXPECT_SAME(DeleteFileA(path.c_str()) != FALSE, c.taken, index);
+    ++index;
+  }
+}

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with
 // everything in it when the object goes.
@@ -28,6 +29,9 @@ void MakeFolder(const std::string &path);  // with its parents
 void WriteBytes(const std::string &path, const std::string &bytes);
 std::string ReadBytes(const std::string &path);
 bool Exists(const std::string &path);
+bool IsFolder(const std::string &path);
+// The names in a folder, sorted, to show that no stray file is left.
+std::vector<std::string> FolderEntries(const std::string &folder);
 // A file of the given size that takes no room on disk.
 void MakeSparseFile(const std::string &path, uint64_t size);
 void SetReadOnly(const std::string &path, bool readOnly);

@@ -188,6 +188,14 @@ file_is() {
 file_is_absent() {
   [ ! -e "$(c "$1")" ] || { echo "     C:/$1 exists" && return 1; }
 }
+# The game folder holds exactly these names (sorted as ls sorts them), so
+# that nothing written beside a file is left behind.
+game_holds() {
+  local want have
+  want=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  have=$(cd "$(c game)" && LC_ALL=C ls -A | LC_ALL=C sort)
+  [ "$want" = "$have" ] || { echo "     C:/game holds:" $have && return 1; }
+}
 # The files of the game folder as lay_out left them.
 game_is_untouched() {
   file_is game/patch.pac "$old_patch" && file_is game/data.pac "$old_data" &&

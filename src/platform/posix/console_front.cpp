@@ -57,19 +57,28 @@ bool InputIsTerminal() {
 
 namespace {
 
+// The name the browser's OK hint gives the game's executable.
+std::string &GameExecutable() {
+  static std::string name;
+  return name;
+}
+
+// A button as the window shows it (code page 932, as Windows labels it) and
+// the English word that also presses it.
 struct Button {
-  const char *label;
+  std::string label;
+  const char *word;
   int id;
 };
 
 std::vector<Button> ButtonsOf(UINT style) {
   switch (style & 0xF) {
     case MB_OKCANCEL:
-      return {{"ok", IDOK}, {"cancel", IDCANCEL}};
+      return {{"OK", "ok", IDOK}, {"キャンセル", "cancel", IDCANCEL}};
     case MB_YESNO:
-      return {{"yes", IDYES}, {"no", IDNO}};
+      return {{"はい", "yes", IDYES}, {"いいえ", "no", IDNO}};
     default:
-      return {{"ok", IDOK}};
+      return {{"OK", "ok", IDOK}};
   }
 }
 
@@ -86,19 +95,28 @@ const char *IconOf(UINT style) {
   }
 }
 
-// An answer names a button by its label or its first letter, in any case;
-// an empty answer is Enter, which presses the default button, the first.
-int Match(const std::string &answer, const std::vector<Button> &buttons) {
-  if (answer.empty() && !buttons.empty()) return buttons.front().id;
+std::string Trimmed(const std::string &text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// An answer names a button by its label as shown, its English word or the
+// word's first letter, in any case; an empty answer is Enter, which presses
+// the default button, the first.
+int Match(const std::string &typed, const std::vector<Button> &buttons) {
+  std::string answer = Trimmed(typed);
+  if (answer.empty()) return buttons.empty() ? 0 : buttons.front().id;
   for (const Button &b : buttons) {
-    if (strcasecmp(answer.c_str(), b.label) == 0) return b.id;
-    if (answer.size() == 1 && tolower(static_cast<unsigned char>(answer[0])) == b.label[0]) return b.id;
+    if (strcasecmp(answer.c_str(), b.word) == 0) return b.id;
+    if (answer.size() == 1 && tolower(static_cast<unsigned char>(answer[0])) == b.word[0]) return b.id;
+    if (strcasecmp(answer.c_str(), ToTerminal(b.label.c_str()).c_str()) == 0) return b.id;
   }
   return 0;
 }
 
-// Reads one answer; false at the end of input. A terminal gets a prompt;
-// piped input is echoed so that a transcript reads as a conversation.
+// Reads one answer; false at the end of input. Piped input is echoed so
+// that a transcript reads as a conversation.
 bool Ask(const std::string &prompt, std::string *answer) {
   printf("%s", prompt.c_str());
   fflush(stdout);
@@ -110,41 +128,47 @@ bool Ask(const std::string &prompt, std::string *answer) {
   return true;
 }
 
+// Shows the buttons, then asks until the answer presses one: its id, or 0
+// at the end of input. Every window asks in the same words.
+int PressButton(const std::vector<Button> &buttons) {
+  std::string shown, words;
+  for (const Button &b : buttons) {
+    shown += "  [" + ToTerminal(b.label.c_str()) + " = " + b.word + "]";
+    words += (words.empty() ? "" : " / ") + std::string(b.word);
+  }
+  printf("%s\n", shown.c_str());
+  std::string prompt = words + " (an empty line: " + buttons.front().word + ") > ";
+  for (;;) {
+    std::string answer;
+    if (!Ask(prompt, &answer)) return 0;
+    if (int id = Match(answer, buttons)) return id;
+    printf("\"%s\" is none of these buttons.\n", answer.c_str());
+  }
+}
+
 class ConsoleFront : public Front {
  public:
   int MessageBox(HWND, const char *text, const char *caption, UINT style) override {
-    std::vector<Button> buttons = ButtonsOf(style);
     printf("\n== %s ==%s\n%s\n", ToTerminal(caption).c_str(), IconOf(style), ToTerminal(text).c_str());
-    std::string choices;
-    for (const Button &b : buttons) choices += (choices.empty() ? "" : " / ") + std::string(b.label);
-    for (;;) {
-      std::string answer;
-      if (!Ask("[" + choices + "] > ", &answer)) return 0;  // as a box that could not be shown
-      if (int id = Match(answer, buttons)) return id;
-      printf("Please answer %s.\n", choices.c_str());
-    }
+    return PressButton(ButtonsOf(style));  // 0 at the end of input, as a box that could not be shown
   }
 
+  // Printed in the order the dialog shows them: the group box's text, the
+  // install folder framed by it, then the buttons, the default first.
   int DialogCommand(const DialogView &view) override {
     printf("\n== %s == (dialog)\n", ToTerminal(view.title.c_str()).c_str());
-    std::vector<Button> buttons;
-    for (const DialogView::Control &c : view.controls) {
-      if (c.id == IDOK) buttons.push_back({"run", c.id});
-      if (c.id == IDCANCEL) buttons.push_back({"end", c.id});
-      if (c.className == "EDIT") printf("  | %s |\n", ToTerminal(c.text.c_str()).c_str());
-      if (c.id == 0xFFFF) printf("  %s\n", ToTerminal(c.text.c_str()).c_str());
-    }
-    std::string labels;
     for (const DialogView::Control &c : view.controls)
-      if (c.id == IDOK || c.id == IDCANCEL)
-        labels += "[" + ToTerminal(c.text.c_str()) + (c.id == IDOK ? " = run] " : " = end] ");
-    printf("  %s\n", labels.c_str());
-    for (;;) {
-      std::string answer;
-      if (!Ask("[run / end] > ", &answer)) return 0;  // as the close box
-      if (int id = Match(answer, buttons)) return id;
-      printf("Please answer run or end.\n");
-    }
+      if (c.id == 0xFFFF) printf("  %s\n", ToTerminal(c.text.c_str()).c_str());
+    for (const DialogView::Control &c : view.controls)
+      if (c.className == "EDIT") printf("  | %s |\n", ToTerminal(c.text.c_str()).c_str());
+    std::vector<Button> buttons;
+    for (const DialogView::Control &c : view.controls)
+      if (c.id == IDOK)
+        buttons.insert(buttons.begin(), {c.text, "run", c.id});
+      else if (c.id == IDCANCEL)
+        buttons.push_back({c.text, "end", c.id});
+    if (buttons.empty()) return 0;
+    return PressButton(buttons);  // 0 at the end of input, as the close box
   }
 
   void DialogEnded(const DialogView &) override {}
@@ -157,11 +181,19 @@ class ConsoleFront : public Front {
   // A typed folder is selected and OK pressed, which acts only while OK is
   // enabled; a name that is no folder is refused as an invalid name.
   BrowserStep NextBrowserStep(const BrowserView &view) override {
+    std::string ok = "enabled";
+    if (!view.okEnabled && view.selection.empty()) {
+      ok = "disabled: no folder is selected";
+    } else if (!view.okEnabled) {
+      const std::string &name = GameExecutable();
+      std::string game = name.empty() ? "the game's executable" : name;
+      ok = "disabled: " + game + " is not in this folder";
+    }
     printf("  selected: %s   OK: %s\n",
-           view.selection.empty() ? "(none)" : ToTerminal(view.selection.c_str()).c_str(),
-           view.okEnabled ? "enabled" : "disabled");
+           view.selection.empty() ? "(none)" : ToTerminal(view.selection.c_str()).c_str(), ok.c_str());
     std::string line;
-    if (!Ask("folder (an empty line cancels) > ", &line) || line.empty()) return {BrowserStep::Cancel, ""};
+    if (!Ask("folder path (an empty line: cancel) > ", &line) || line.empty())
+      return {BrowserStep::Cancel, ""};
     return {BrowserStep::Submit, line};
   }
 
@@ -192,6 +224,10 @@ class ConsoleFront : public Front {
 };
 
 }  // namespace
+
+void SetGameExecutable(const char *name) {
+  GameExecutable() = name ? ToTerminal(name) : "";
+}
 
 Front &ConsoleFront() {
   static class ConsoleFront front;

@@ -15,4 +15,9 @@ bool ReadAnswerLine(std::string *line);
 
 bool InputIsTerminal();
 
+// The game executable's name (code page 932), by which the folder browser
+// tells why its OK button is disabled. The real browser gives no reason;
+// the terminal has no folder tree to look into, so it says.
+void SetGameExecutable(const char *name);
+
 }  // namespace layer

@@ -1,7 +1,8 @@
 // Files and searches over POSIX, with the Windows behaviours the updater
 // relies on: share modes enforced among the process's handles, the
 // read-only attribute (the owner's write bit) refusing writes even to root,
-// folders that cannot be opened as files, and 32-bit sizes.
+// the other attributes kept with the file, folders that cannot be opened as
+// files, paths no longer than MAX_PATH allows, and 32-bit sizes.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -125,6 +126,40 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
+// The ANSI calls take at most MAX_PATH - 1 characters; a longer path is
+// refused whole, never cut.
+bool TooLong(const char *name) {
+  return name && strlen(name) >= MAX_PATH;
+}
+
+// The attributes that POSIX has no bit for (hidden, system, archive,
+// normal), kept per file for the life of the process; a file the process
+// has not marked has the archive attribute, as a new file on Windows has.
+// The read-only attribute is the owner's write bit, so it is seen by every
+// process.
+const DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+std::map<std::pair<dev_t, ino_t>, DWORD> &KeptAttributes() {
+  static std::map<std::pair<dev_t, ino_t>, DWORD> kept;
+  return kept;
+}
+
+// A file that is gone, or new, carries no attributes of an earlier file
+// whose inode it may reuse.
+void ForgetAttributes(const struct stat &st) {
+  KeptAttributes().erase({st.st_dev, st.st_ino});
+}
+
+DWORD AttributesOf(const struct stat &st) {
+  auto kept = KeptAttributes().find({st.st_dev, st.st_ino});
+  if (S_ISDIR(st.st_mode))
+    return FILE_ATTRIBUTE_DIRECTORY | (kept != KeptAttributes().end() ? kept->second & kKeptAttributes : 0);
+  DWORD attributes = kept != KeptAttributes().end() ? kept->second & kKeptAttributes : FILE_ATTRIBUTE_ARCHIVE;
+  if (IsReadOnly(st)) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
 }  // namespace
 
 namespace layer {
@@ -150,10 +185,19 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  if (TooLong(name)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
   std::string host = layer::HostPath(name);
 
   struct stat st;
   bool exists = stat(host.c_str(), &st) == 0;
+  // A new file may not take a name that anything, a folder too, has.
+  if (exists && disposition == CREATE_NEW) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
   if (exists && S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
@@ -206,6 +250,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   }
   struct stat opened;
   fstat(fd, &opened);
+  if (!exists) ForgetAttributes(opened);
 
   OpenObject object;
   object.fd = fd;
@@ -227,6 +272,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
   if (layer::Enter("ReadFile", object ? object->path.c_str() : nullptr, {toRead})) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_READ)) return Fail(ERROR_ACCESS_DENIED);
+  DWORD limit = 0;
+  if (layer::Observer *o = layer::CurrentObserver())
+    if (o->ReadLimit(object->path, &limit) && limit < toRead) toRead = limit;
   DWORD done = 0;
   char *out = static_cast<char *>(buffer);
   while (done < toRead) {
@@ -297,29 +345,35 @@ BOOL CloseHandle(HANDLE handle) {
 
 BOOL DeleteFileA(LPCSTR name) {
   if (layer::Enter("DeleteFileA", name)) return FALSE;
+  if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   std::string host = layer::HostPath(name);
   struct stat st;
   if (!name || stat(host.c_str(), &st) != 0) return Fail(MissingError(host));
   if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
   if (OpenWithoutDeleteSharing(st.st_dev, st.st_ino)) return Fail(ERROR_SHARING_VIOLATION);
   if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
+  ForgetAttributes(st);
   return TRUE;
 }
 
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   if (layer::Enter("MoveFileExA", replacement, {flags})) return FALSE;
+  if (TooLong(existing) || TooLong(replacement)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   std::string from = layer::HostPath(existing);
   std::string to = layer::HostPath(replacement);
   struct stat source, target;
   if (!existing || stat(from.c_str(), &source) != 0) return Fail(MissingError(from));
   if (OpenWithoutDeleteSharing(source.st_dev, source.st_ino)) return Fail(ERROR_SHARING_VIOLATION);
-  if (stat(to.c_str(), &target) == 0) {
+  bool replaces = stat(to.c_str(), &target) == 0;
+  if (replaces) {
     if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
     // A read-only target, or one that any handle holds open, is not replaced.
     if (S_ISDIR(target.st_mode) || IsReadOnly(target) || IsOpen(target.st_dev, target.st_ino))
       return Fail(ERROR_ACCESS_DENIED);
   }
   if (rename(from.c_str(), to.c_str()) != 0) return Fail(ErrorFromErrno(errno, to));
+  // The moved file keeps its own attributes; the replaced one's are gone.
+  if (replaces && (target.st_dev != source.st_dev || target.st_ino != source.st_ino)) ForgetAttributes(target);
   if (flags & MOVEFILE_WRITE_THROUGH) {
     int folder = open(ParentOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -327,6 +381,44 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
       close(folder);
     }
   }
+  return TRUE;
+}
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  if (layer::Enter("GetFileAttributesA", name)) return INVALID_FILE_ATTRIBUTES;
+  if (!name || !*name) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (TooLong(name)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  std::string host = layer::HostPath(name);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    SetLastError(MissingError(host));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return AttributesOf(st);
+}
+
+// FILE_ATTRIBUTE_NORMAL, or 0, clears every attribute. A folder keeps no
+// read-only attribute here: Windows does not stop writing into one for it.
+BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
+  if (layer::Enter("SetFileAttributesA", name, {attributes})) return FALSE;
+  if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
+  if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  std::string host = layer::HostPath(name);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return Fail(MissingError(host));
+  if (!S_ISDIR(st.st_mode)) {
+    mode_t mode = attributes & FILE_ATTRIBUTE_READONLY ? st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
+                                                       : st.st_mode | S_IWUSR;
+    if (chmod(host.c_str(), mode & 07777) != 0) return Fail(ErrorFromErrno(errno, host));
+  }
+  KeptAttributes()[{st.st_dev, st.st_ino}] = attributes & kKeptAttributes;
   return TRUE;
 }
 
@@ -338,6 +430,10 @@ HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  if (TooLong(name)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
   // A name that ends in a separator finds nothing, not even a folder.
   char last = name[strlen(name) - 1];
   if (last == '\\' || last == '/' || stat(host.c_str(), &st) != 0) {
@@ -346,9 +442,7 @@ HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
   }
   if (data) {
     memset(data, 0, sizeof *data);
-    data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
-    if (IsReadOnly(st)) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
-    if (!data->dwFileAttributes) data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+    data->dwFileAttributes = AttributesOf(st);
     uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size);

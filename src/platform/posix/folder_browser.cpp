@@ -3,11 +3,14 @@
 // the selection changes, takes BFFM_SETSELECTIONA and BFFM_ENABLEOK from
 // it, accepts OK only while OK is enabled, and hands a typed name that does
 // not resolve to the callback, which may keep the browser open.
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "layer.h"
 
@@ -45,6 +48,43 @@ std::string Normalized(std::string path) {
   while (path.size() > 1 && (path.back() == '/' || path.back() == '\\') && path[path.size() - 2] != ':')
     path.pop_back();
   return path;
+}
+
+// A folder the user names is made absolute before it is selected, as the
+// shell only ever selects a full path: a relative name means the current
+// folder, and "." and ".." parts are taken away. The separators become '/'
+// (HostPath leaves a 0x5C that is a trail byte, and '/' is never one).
+// False when the current folder cannot be found.
+bool Absolute(const std::string &typed, std::string *path) {
+  std::string host = layer::HostPath(typed.c_str());
+  if (host.empty() || host[0] != '/') {
+    char *current = getcwd(nullptr, 0);
+    if (!current) return false;
+    host = std::string(current) + "/" + host;
+    free(current);
+  }
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= host.size()) {
+    size_t end = host.find('/', start);
+    if (end == std::string::npos) end = host.size();
+    std::string part = host.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  path->clear();
+  for (const std::string &part : parts) *path += "/" + part;
+  if (path->empty()) *path = "/";
+  return true;
+}
+
+// The folder the user names, made absolute; false when it names no folder.
+bool NamedFolder(const std::string &typed, std::string *path) {
+  return !typed.empty() && Absolute(typed, path) && IsFolder(*path);
 }
 
 std::string DisplayName(const std::string &path) {
@@ -160,9 +200,11 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
   for (bool open = true; open;) {
     layer::BrowserStep step = front.NextBrowserStep(ViewOf(b));
     switch (step.kind) {
-      case layer::BrowserStep::Select:
-        if (IsFolder(step.text)) Select(b, false, step.text);
+      case layer::BrowserStep::Select: {
+        std::string folder;
+        if (NamedFolder(step.text, &folder)) Select(b, false, folder);
         break;
+      }
       case layer::BrowserStep::SelectVirtual:
         Select(b, true, "");
         break;
@@ -172,14 +214,16 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
       case layer::BrowserStep::Cancel:
         open = false;
         break;
-      case layer::BrowserStep::Submit:
-        if (IsFolder(step.text)) {
-          Select(b, false, step.text);
+      case layer::BrowserStep::Submit: {
+        std::string folder;
+        if (NamedFolder(step.text, &folder)) {
+          Select(b, false, folder);
         } else if (b.edit) {
           SetWindowTextA(b.edit, step.text.c_str());
           open = Validate(b, info);
           break;
         }
+      }
         [[fallthrough]];
       case layer::BrowserStep::Ok: {
         if (!b.okEnabled) break;

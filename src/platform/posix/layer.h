@@ -114,6 +114,8 @@ class Observer {
   // A figure that replaces the file system's, when the observer has one.
   virtual bool ModulePath(std::string *path) = 0;
   virtual bool FreeSpace(uint64_t *bytes) = 0;
+  // The most a read of that file may bring, when the observer limits it.
+  virtual bool ReadLimit(const std::string &path, DWORD *bytes) = 0;
 };
 
 Observer *CurrentObserver();

@@ -3,6 +3,8 @@
 // name, and exits with its result.
 #include <string>
 
+#include "console_text.h"
+#include "frontend/product_profile.h"
 #include "winapi.h"
 
 int main(int argc, char **argv) {
@@ -15,5 +17,8 @@ int main(int argc, char **argv) {
   // resources the program loads. This one is the usual image base.
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
   const int kShowDefault = 10;
+  // The console's folder browser names the file whose absence keeps OK
+  // disabled; the real browser has its folder tree to show instead.
+  layer::SetGameExecutable((std::string(Profile().GameName) + ".exe").c_str());
   return WinMain(instance, nullptr, commandLine.data(), kShowDefault);
 }

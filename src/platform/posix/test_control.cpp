@@ -34,6 +34,8 @@ struct State {
   std::string modulePath;
   bool hasFreeSpace = false;
   uint64_t freeSpace = 0;
+  std::string shortReadPath;  // empty: reads bring what the file holds
+  DWORD shortReadBytes = 0;
 };
 
 State &S() {
@@ -161,6 +163,12 @@ class Observer : public layer::Observer {
     if (S().hasFreeSpace) *bytes = S().freeSpace;
     return S().hasFreeSpace;
   }
+
+  bool ReadLimit(const std::string &path, DWORD *bytes) override {
+    if (S().shortReadPath.empty() || path.find(S().shortReadPath) == std::string::npos) return false;
+    *bytes = S().shortReadBytes;
+    return true;
+  }
 };
 
 ScriptedFront scriptedFront;
@@ -194,6 +202,9 @@ void BrowserOk() {
 void BrowserCancel() {
   Queue(layer::BrowserStep::Cancel);
 }
+void BrowserSubmit(const std::string &text) {
+  Queue(layer::BrowserStep::Submit, text);
+}
 const std::vector<std::string> &ScriptErrors() {
   return S().scriptErrors;
 }
@@ -226,6 +237,11 @@ std::vector<Call> CallsNamed(const std::string &name) {
 
 void Fail(const std::string &name, const std::string &pathPart, int nth, DWORD error) {
   S().faults.push_back({name, pathPart, nth, error, 0});
+}
+
+void ShortenReads(const std::string &pathPart, DWORD bytes) {
+  S().shortReadPath = pathPart;
+  S().shortReadBytes = bytes;
 }
 
 void SetModulePath(const std::string &path) {

@@ -32,6 +32,9 @@ void BrowserSelectVirtual();  // an item without a file-system path
 void BrowserType(const std::string &text);
 void BrowserOk();
 void BrowserCancel();
+// The console's one step: a name that resolves to a folder is selected
+// and OK pressed; one that does not is refused as an invalid name.
+void BrowserSubmit(const std::string &text);
 const std::vector<std::string> &ScriptErrors();
 
 // One window the program showed, or a change to one.
@@ -87,6 +90,10 @@ std::vector<Call> CallsNamed(const std::string &name);
 // (counted from 1) when nth is not 0.
 void Fail(const std::string &name, const std::string &pathPart = "", int nth = 0,
           DWORD error = ERROR_ACCESS_DENIED);
+
+// Every read of a file whose path contains `pathPart` succeeds with at most
+// `bytes` bytes, as a read of a file that shrank after its size was taken.
+void ShortenReads(const std::string &pathPart, DWORD bytes);
 
 // The program's own path, as GetModuleFileNameA reports it.
 void SetModulePath(const std::string &path);

@@ -143,9 +143,19 @@ bool WaitForExit(Run &run) {
   return true;
 }
 
+// Holds a file open without sharing it, as a running game holds its own
+// files, until the driver ends.
+bool HoldFile(Run &run, const std::string &path) {
+  run.transcript->Line("hold " + Quoted(path));
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  return file != INVALID_HANDLE_VALUE || Fail(run, "cannot hold " + Quoted(path));
+}
+
 bool Perform(Run &run, const std::string &command, const std::string &argument) {
   if (command == "window") return TakeNewWindow(run);
   if (command == "exit") return WaitForExit(run);
+  if (command == "hold") return HoldFile(run, argument);
   if (!run.current) return Fail(run, command + " before any window");
   if (command == "show") {
     Settle(run.current);

@@ -23,5 +23,5 @@ EOF_
 check() {
   file_is game/patch.pac "$new_patch" && file_is game/data.pac "$new_data" &&
     file_is game/Setup.dat 'F lumireth.exe;\r\nF patch.pac;\r\nD save;\r\nF data.pac;\r\n' &&
-    file_is_absent game/Setup.dat.tmp
+    game_holds Setup.dat data.pac lumireth.exe patch.pac
 }

@@ -28,5 +28,6 @@ exit 1
 EOF_
 check() {
   file_is game/patch.pac "$new_patch" && file_is game/data.pac "$new_data" &&
-    file_is game/Setup.dat "$installer_record" && file_is_absent game/Setup.dat.tmp
+    file_is game/Setup.dat "$installer_record" &&
+    game_holds Setup.dat data.pac lumireth.exe patch.pac
 }
