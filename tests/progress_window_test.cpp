@@ -115,7 +115,7 @@ TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {
 // Whichever way the run ends after the window was shown, the window is
 // gone before the first message.
 TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
-  enum Setup { FirstReadFails, SecondTargetNotCreated, RecordReadOnly };
+  enum Setup { FirstReadFails, FirstNotFlushed, FirstNotReplaced, SecondTargetNotCreated, RecordReadOnly };
   struct Case {
     const char *what;
     Setup setup;
@@ -124,6 +124,12 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
       {"a read of the first file fails",
        FirstReadFails,
        {u8"ファイル読み込み失敗", u8"アップデートファイルのコピーに失敗しました。"}},
+      {"the first file's new copy cannot be flushed",
+       FirstNotFlushed,
+       {u8"ファイル書き込み失敗", u8"アップデートファイルのコピーに失敗しました。"}},
+      {"the first file's new copy cannot replace the game's",
+       FirstNotReplaced,
+       {u8"ファイル作成失敗", u8"アップデートファイルのコピーに失敗しました。"}},
       {"the second file's target cannot be created",
        SecondTargetNotCreated,
        {u8"ファイル作成失敗", u8"アップデートファイルのコピーに失敗しました。"}},
@@ -138,6 +144,12 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
     switch (c.setup) {
       case FirstReadFails:
         testctl::Fail("ReadFile", "patch.pac", 100, ERROR_READ_FAULT);
+        break;
+      case FirstNotFlushed:
+        testctl::Fail("FlushFileBuffers", "", 1, ERROR_WRITE_FAULT);
+        break;
+      case FirstNotReplaced:
+        testctl::Fail("MoveFileExA", "patch.pac", 0, ERROR_ACCESS_DENIED);
         break;
       case SecondTargetNotCreated:
         SetReadOnly(GamePath("data.pac"), true);
