@@ -19,10 +19,12 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
 
-# The suite of update.exe under Wine: 32-bit Wine, a virtual X display, and a
-# Japanese font so that the pictures it takes are legible. Where these
-# cannot be installed that suite is skipped, so a failure here is not fatal.
-missing=$(missing_of wine wine32:i386 xvfb fonts-ipafont-gothic)
+# The suite of update.exe under Wine: 32-bit Wine, a virtual X display, a
+# Japanese font so that the pictures it takes are legible, and the locale
+# sources from which it builds ja_JP.UTF-8, so that Wine can name files in
+# Japanese. Where these cannot be installed that suite is skipped, so a
+# failure here is not fatal.
+missing=$(missing_of wine wine32:i386 xvfb fonts-ipafont-gothic locales)
 if [ -n "$missing" ]; then
   echo "Installing for the Wine suite: $missing"
   # shellcheck disable=SC2086

@@ -4,7 +4,9 @@
 #include <string.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
+#include <set>
 #include <string>
 
 #include "frontend/product_profile.h"
@@ -18,6 +20,14 @@ namespace {
 const UINT kWarning = 0x40030;  // MB_TOPMOST | MB_ICONWARNING
 const uint64_t kMargin = 100000000;
 const std::string kInstallerLines = "F lumireth.exe;\r\nD save;\r\n";
+
+// Removes an update file while the copy pumps messages: it disappears after
+// the source check and before its own copy.
+std::string g_vanishing;
+LRESULT CALLBACK RemoveVanishingFile(HWND, UINT, WPARAM, LPARAM) {
+  remove(g_vanishing.c_str());
+  return 0;
+}
 
 class RunTest : public UpdaterTest {
  protected:
@@ -35,7 +45,8 @@ class RunTest : public UpdaterTest {
 
   uint64_t UpdateBytes() const { return strlen("new patch, longer") + strlen("new data, longer too"); }
 
-  // The messages shown, as text, caption and style.
+  // The messages shown, as text, caption and style (a large update's
+  // progress window is followed in its own tests).
   struct Shown {
     std::string text, caption;
     UINT style;
@@ -47,7 +58,7 @@ class RunTest : public UpdaterTest {
     std::vector<Shown> shown;
     for (const testctl::Window &w : testctl::Transcript()) {
       EXPECT_EQ(w.owner, nullptr);
-      shown.push_back({w.text, w.caption, w.style});
+      if (w.kind == "MessageBox") shown.push_back({w.text, w.caption, w.style});
     }
     return shown;
   }
@@ -63,7 +74,16 @@ class RunTest : public UpdaterTest {
 };
 
 TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
-  enum Setup { Done, SourceMissing, NoSpaceFigure, NotEnoughSpace, CopyFails, SaveFails };
+  enum Setup {
+    Done,
+    SourceMissing,
+    SourceHeldForWriting,
+    NoSpaceFigure,
+    NotEnoughSpace,
+    CopyFails,
+    SourceVanishes,
+    SaveFails
+  };
   struct Case {
     const char *what;
     Setup setup;
@@ -81,6 +101,13 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
        kInstallerLines + "F patch.pac;\r\nF data.pac;\r\n"},
       {"a source missing",
        SourceMissing,
+       {Own(u8"コピー元のファイルが見つかりません。")},
+       "old patch",
+       "old data",
+       false,
+       kInstallerLines},
+      {"a source held open for writing",
+       SourceHeldForWriting,
        {Own(u8"コピー元のファイルが見つかりません。")},
        "old patch",
        "old data",
@@ -107,6 +134,13 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
        "old data",
        true,
        kInstallerLines},
+      {"a source disappears before its copy",
+       SourceVanishes,
+       {Own(u8"ファイルの読み込みに失敗"), Own(u8"アップデートファイルのコピーに失敗しました。")},
+       "new patch, longer",
+       "old data",
+       true,
+       kInstallerLines},
       {"the record cannot be saved",
        SaveFails,
        {{Cp932(u8"ファイル作成失敗"), GameFolder() + "\\Setup.dat", kWarning},
@@ -119,12 +153,22 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
+    HANDLE held = INVALID_HANDLE_VALUE;
     switch (c.setup) {
       case SourceMissing:
         remove(UpdatePath("data.pac").c_str());  // the second: not even the first is copied
         break;
+      case SourceHeldForWriting:
+        held = CreateFileA(UpdatePath("data.pac").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        break;
       case NoSpaceFigure:
         testctl::Fail("GetDiskFreeSpaceExA");
+        break;
+      case SourceVanishes:
+        g_vanishing = UpdatePath("data.pac");
+        testctl::PostMessageTo(testctl::CreateWindowWithProcedure(RemoveVanishingFile), WM_USER);
         break;
       case NotEnoughSpace:
         testctl::SetFreeSpace(UpdateBytes() + kMargin - 1);
@@ -139,6 +183,7 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
         break;
     }
     ApplyUpdate();
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(ReadBytes(GamePath("patch.pac")), c.patchAfter);
     EXPECT_EQ(ReadBytes(GamePath("data.pac")), c.dataAfter);
@@ -155,6 +200,31 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
 TEST_F(RunTest, ExactlyEnoughFreeSpacePasses) {
   ApplyUpdate();
   EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"更新処理が終了しました。", 0x40000)});
+}
+
+// Each size is 32 bits, their sum is not: two files of 3 GiB need 6 GiB.
+// Reading the sources fails, so that a run let through copies nothing.
+TEST_F(RunTest, TheNeedCountsATotalOver4GiB) {
+  const uint64_t threeGiB = 3ull << 30;
+  MakeSparseFile(UpdatePath("patch.pac"), threeGiB);
+  MakeSparseFile(UpdatePath("data.pac"), threeGiB);
+  struct Case {
+    uint64_t free;
+    std::vector<Shown> messages;
+  } cases[] = {
+      {2 * threeGiB + kMargin - 1, {Own(u8"ディスクの空き容量が不足しています。")}},
+      {2 * threeGiB + kMargin,
+       {Own(u8"ファイル読み込み失敗"), Own(u8"アップデートファイルのコピーに失敗しました。")}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.free);
+    testctl::Reset();
+    testctl::SetModulePath(UpdateFolder() + "/update.exe");
+    testctl::SetFreeSpace(c.free);
+    testctl::Fail("ReadFile", UpdateFolder());
+    ApplyUpdate();
+    EXPECT_EQ(Messages(), c.messages);
+  }
 }
 
 TEST_F(RunTest, SourcesAreCheckedSharedForReadingInListOrder) {
@@ -200,10 +270,61 @@ TEST_F(RunTest, OnlyAPendingUpdateWritesTheRecord) {
   }
 }
 
+// Without a pending update the record is never saved: not created when it
+// is missing, not rewritten when a save would change its bytes (a line
+// ending in LF alone, bytes after an end-of-file mark), not tried when it
+// is read-only, which would report a failure after a good update.
+TEST_F(RunTest, AnUpdateNotPendingLeavesTheRecordAsItIs) {
+  struct Case {
+    const char *what;
+    const char *bytes;  // null: no record
+    bool readOnly;
+  } cases[] = {
+      {"no record", nullptr, false},
+      {"bytes a save would change", "F lumireth.exe;\nD save;\r\n\x1A\x1Atail", false},
+      {"a read-only record", "F lumireth.exe;\r\n", true},
+  };
+  for (InstallState state : {NotInstalled, AlreadyUpdated}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (state == NotInstalled ? ", not installed" : ", already updated"));
+      SetUp();
+      g_State.State = state;
+      remove(GamePath("Setup.dat").c_str());
+      if (c.bytes) WriteGameFile("Setup.dat", c.bytes);
+      if (c.readOnly) SetReadOnly(GamePath("Setup.dat"), true);
+      ApplyUpdate();
+      SetReadOnly(GamePath("Setup.dat"), false);
+      EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"更新処理が終了しました。", 0x40000)});
+      EXPECT_EQ(ReadBytes(GamePath("data.pac")), "new data, longer too");
+      EXPECT_EQ(Exists(GamePath("Setup.dat")), c.bytes != nullptr);
+      if (c.bytes) {
+        EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), c.bytes);
+      }
+    }
+  }
+}
+
 TEST_F(RunTest, AnEntryAlreadyRecordedIsNotAddedAgain) {
   WriteGameFile("Setup.dat", "F patch.pac;\nF lumireth.exe;\r\n");
   ApplyUpdate();
   EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), "F patch.pac;\r\nF lumireth.exe;\r\nF data.pac;\r\n");
+}
+
+// A game copy or record stored in another case is replaced, never given a
+// twin beside it.
+TEST_F(RunTest, NamesInAnotherCaseAreReplacedNotDoubled) {
+  remove(GamePath("patch.pac").c_str());
+  remove(GamePath("Setup.dat").c_str());
+  WriteGameFile("PATCH.PAC", "old patch");
+  WriteGameFile("SETUP.DAT", kInstallerLines);
+  ApplyUpdate();
+  EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"更新処理が終了しました。", 0x40000)});
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(GameFolder()))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"PATCH.PAC", "SETUP.DAT", "data.pac"}));
+  EXPECT_EQ(ReadBytes(GamePath("PATCH.PAC")), "new patch, longer");
+  EXPECT_EQ(ReadBytes(GamePath("SETUP.DAT")), kInstallerLines + "F patch.pac;\r\nF data.pac;\r\n");
 }
 
 TEST_F(RunTest, AMissingRecordIsCreatedWithTheEntries) {

@@ -87,9 +87,39 @@ TEST_F(ProbeTest, ReadsTheSettingsFileOfTheGameInTheMakerFolder) {
   EXPECT_EQ(Probe(), AlreadyUpdated);
   std::string settings = MakerFolder() + "\\lumireth.ini";
   ASSERT_EQ(PathsOf("FindFirstFileA").front(), settings);
+  // Section, key and default of both reads: a default of 1 would count a
+  // settings file without the key as installed, one other than "" would
+  // invent an install folder.
   auto isInstall = testctl::CallsNamed("GetPrivateProfileIntA");
   ASSERT_EQ(isInstall.size(), 1u);
   EXPECT_EQ(isInstall[0].path, settings);
+  EXPECT_EQ(isInstall[0].texts, (std::vector<std::string>{"INSTALL", "IsInstall"}));
+  EXPECT_EQ(isInstall[0].args, (std::vector<uint64_t>{0xFFFFFFFF}));
+  auto installFold = testctl::CallsNamed("GetPrivateProfileStringA");
+  ASSERT_EQ(installFold.size(), 1u);
+  EXPECT_EQ(installFold[0].path, settings);
+  EXPECT_EQ(installFold[0].texts, (std::vector<std::string>{"INSTALL", "InstallFold", ""}));
+}
+
+// The install folder holds at most 259 characters; a longer value is
+// refused whole, never cut to a folder the installer did not name. The read
+// is given one byte more than that, so that a longer value shows itself.
+TEST_F(ProbeTest, InstallFolderAtItsLimit) {
+  struct Case {
+    size_t length;
+    InstallState expected;
+  } cases[] = {{259, UpdatePending}, {260, NotInstalled}, {261, NotInstalled}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.length);
+    testctl::Reset();
+    std::string folder = "C:\\" + std::string(c.length - 3, 'x');
+    WriteSettings("[INSTALL]\r\nIsInstall=1\r\nInstallFold=" + folder + "\r\n");
+    EXPECT_EQ(Probe(), c.expected);
+    EXPECT_EQ(std::string(g_State.InstallFolder), c.expected == NotInstalled ? "" : folder);
+    auto read = testctl::CallsNamed("GetPrivateProfileStringA");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].args, (std::vector<uint64_t>{261}));
+  }
 }
 
 TEST_F(ProbeTest, CopiesDecideWhetherTheUpdateIsInPlace) {
@@ -141,6 +171,19 @@ TEST_F(ProbeTest, CopiesDecideWhetherTheUpdateIsInPlace) {
   }
 }
 
+// Names are found whatever their case, as on Windows: the installer may
+// have written "Lumireth.ini" and "PATCH.PAC".
+TEST_F(ProbeTest, NamesInAnotherCaseAreFound) {
+  WriteBytes(MakerFolder() + "/Lumireth.ini",
+             "[INSTALL]\r\nIsInstall=1\r\nInstallFold=" + GameFolder() + "\r\n");
+  WriteGameFile("PATCH.PAC", "1234");
+  WriteGameFile("Data.Pac", "12");
+  WriteUpdateFile("patch.pac", "abcd");
+  WriteUpdateFile("data.pac", "ab");
+  EXPECT_EQ(Probe(), AlreadyUpdated);
+  EXPECT_EQ(std::string(g_State.InstallFolder), GameFolder());
+}
+
 TEST_F(ProbeTest, SizesAreComparedByTheirLow32Bits) {
   WriteInstalledSettings();
   WriteGameFile("data.pac", "same");
@@ -184,6 +227,20 @@ TEST_F(ProbeTest, BothCopiesAreOpenedExclusivelyForTheirSize) {
   EXPECT_EQ(opens[1].path, UpdateFolder() + "\\patch.pac");
   for (const testctl::Call &open : opens)
     EXPECT_EQ(open.args, (std::vector<uint64_t>{GENERIC_READ, 0, OPEN_EXISTING, 0x10000080}));
+
+  // With both opening, each copy is closed before the next is opened.
+  testctl::Reset();
+  testctl::SetModulePath(UpdateFolder() + "/update.exe");
+  EXPECT_EQ(Probe(), AlreadyUpdated);
+  std::vector<std::string> order;
+  for (const testctl::Call &c : testctl::Calls())
+    if (c.name == "CreateFileA" || c.name == "CloseHandle") order.push_back(c.name + " " + c.path);
+  std::vector<std::string> expected;
+  for (const char *name : {"patch.pac", "data.pac"})
+    for (const std::string &folder : {GameFolder(), UpdateFolder()})
+      for (const char *call : {"CreateFileA ", "CloseHandle "})
+        expected.push_back(call + folder + "\\" + name);
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(ProbeTest, EmptyUpdateListIsAlreadyUpdated) {
@@ -196,11 +253,44 @@ TEST_F(ProbeTest, EmptyUpdateListIsAlreadyUpdated) {
   EXPECT_EQ(std::string(g_State.InstallFolder), GameFolder());
 }
 
-TEST_F(ProbeTest, MissingInstallFoldLooksUnderTheRoot) {
-  WriteSettings("[INSTALL]\r\nIsInstall=1\r\n");
-  EXPECT_EQ(Probe(), UpdatePending);
-  EXPECT_STREQ(g_State.InstallFolder, "");
-  EXPECT_EQ(PathsOf("FindFirstFileA").back(), "\\patch.pac");
+// A settings file that says installed but names no folder: the update
+// would go under the root of the current drive, so the game counts as not
+// installed and the user chooses its folder. Nothing is looked at.
+TEST_F(ProbeTest, AnEmptyOrBlankInstallFoldIsNotInstalled) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "",
+      "InstallFold=\r\n",
+      "InstallFold=  \t \r\n",
+      "InstallFold=\"  \"\r\n",
+      "InstallFold='\t'\r\n",
+      "InstallFold=\0C:\\Game\r\n"s,
+      "installfold=\r\nInstallFold=" + GameFolder() + "\r\n",
+  };
+  WriteMatchingCopies();
+  for (const std::string &line : cases) {
+    SCOPED_TRACE(line);
+    testctl::Reset();
+    strcpy(g_State.InstallFolder, "left from before");
+    WriteSettings("[INSTALL]\r\nIsInstall=1\r\n" + line);
+    EXPECT_EQ(Probe(), NotInstalled);
+    EXPECT_STREQ(g_State.InstallFolder, "");
+    EXPECT_EQ(PathsOf("FindFirstFileA"), (std::vector<std::string>{MakerFolder() + "\\lumireth.ini"}));
+    EXPECT_TRUE(testctl::CallsNamed("CreateFileA").empty());
+  }
+}
+
+// Run from inside the game folder, both copies are the same file. Each is
+// opened without sharing, so the first must be closed before the second is
+// opened, or the second open fails and the update looks pending.
+TEST_F(ProbeTest, RunFromInsideTheGameFolder) {
+  WriteInstalledSettings();
+  WriteGameFile("patch.pac", "patch");
+  WriteGameFile("data.pac", "data");
+  testctl::SetModulePath(GameFolder() + "/update.exe");
+  EXPECT_EQ(Probe(), AlreadyUpdated);
+  EXPECT_EQ(PathsOf("CreateFileA").size(), 4u);
+  EXPECT_EQ(testctl::OpenHandles(), 0);
 }
 
 // Paths that would not fit their buffers are refused, never cut: a cut path

@@ -221,3 +221,47 @@ TEST_F(LayerTest, InjectedFailuresAndTheCallLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a search reports as the stored name of the entry at `path`.
+std::string StoredName(const std::string &path) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(path.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return "(none)";
+  FindClose(search);
+  return data.cFileName;
+}
+
+}  // namespace
+
+// What only a Linux folder can hold: names that differ only in case. A name
+// as written wins; otherwise every call takes the same one, the first in
+// byte order. Handles and sharing follow the entry, whatever its spelling.
+TEST_F(LayerTest, NamesThatDifferOnlyInCase) {
+  WriteBytes(root / "patch.pac", "lower");
+  WriteBytes(root / "PATCH.PAC", "upper");
+  const std::string folder = "\x83\x5Csub";  // the 0x5C is a trail byte, not a separator
+  MakeFolder(root / folder);
+  WriteBytes(root / (folder + "/File.bin"), "in a folder whose name holds 0x5C");
+  struct Case {
+    std::string path, stored;
+  } cases[] = {
+      {root / "patch.pac", "patch.pac"},
+      {root / "PATCH.PAC", "PATCH.PAC"},
+      {root / "Patch.Pac", "PATCH.PAC"},
+      {root.Path() + "\\pATCH.pac", "PATCH.PAC"},
+      {root.Path() + "\\\x83\x5CSUB\\FILE.BIN", "File.bin"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(StoredName(c.path), c.stored);
+  }
+  HANDLE held = CreateFileA((root / "Patch.pac").c_str(), kRead, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenError(root / "patch.PAC", kRead, FILE_SHARE_READ, OPEN_EXISTING), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(OpenError(root / "patch.pac", kRead, FILE_SHARE_READ, OPEN_EXISTING), ERROR_SUCCESS);
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(root / "PATCH.PAC"), "upper");
+  EXPECT_EQ(ReadBytes(root / "patch.pac"), "lower");
+}

@@ -145,7 +145,10 @@ TEST_F(FlowTest, EachInstallStateTakesItsRoad) {
     if (c.dialog) {
       auto dialog = testctl::CallsNamed("DialogBoxParamA");
       ASSERT_EQ(dialog.size(), 1u);
+      // Started from the program's own module, with no owner and 0: another
+      // module holds no template "PATCH", and Windows would show nothing.
       EXPECT_EQ(dialog[0].path, "PATCH");
+      EXPECT_EQ(dialog[0].args, (std::vector<uint64_t>{0x400000, 0, 0}));
     }
   }
 }

@@ -22,6 +22,12 @@ CopyFacts Examine(const char *path) {
   return {true, GetFileSize(file.Get(), nullptr)};
 }
 
+// True for a text of nothing but spaces and tabs, the empty text included.
+bool IsBlank(const char *text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  return *text == '\0';
+}
+
 // Two copies match when both opened with equal sizes, or neither opened.
 bool Match(const CopyFacts &a, const CopyFacts &b) {
   if (a.opened != b.opened) return false;
@@ -64,7 +70,9 @@ InstallState ProbeInstallState(const char *gameName) {
   // itself instead of being cut to a folder the installer never named.
   DWORD length = GetPrivateProfileStringA("INSTALL", "InstallFold", "", g_State.InstallFolder,
                                           kInstallFolderLimit + 1, settingsPath);
-  if (length >= static_cast<DWORD>(kInstallFolderLimit)) {
+  // An empty or blank folder names no place: the update would be written
+  // under the root of the current drive. The user chooses the folder then.
+  if (length >= static_cast<DWORD>(kInstallFolderLimit) || IsBlank(g_State.InstallFolder)) {
     g_State.InstallFolder[0] = '\0';
     return NotInstalled;
   }

@@ -5,7 +5,8 @@
 #include "shared/updater_state.h"
 
 // Reads the settings file "<maker data folder><game name>.ini", fills the
-// install folder when it says installed, and compares each update file's
+// install folder when it says installed (an empty or blank folder counts as
+// not installed, and leaves the install folder empty), and compares each update file's
 // copy in the install folder with the copy beside the updater. Shows no
 // message and never creates a file.
 InstallState ProbeInstallState(const char *gameName);

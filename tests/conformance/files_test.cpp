@@ -343,3 +343,166 @@ CONFORMANCE_TEST(PathsUpToMaxPath) {
     ++index;
   }
 }
+
+namespace {
+
+// The name a search reports for the entry at `path`, or "" when none.
+std::string FoundName(const std::string &path) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(path.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return std::string();
+  FindClose(search);
+  return data.cFileName;
+}
+
+std::string ReadAll(const std::string &path) {
+  HANDLE file = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) return "(not opened)";
+  char buffer[64];
+  DWORD read = 0;
+  ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+  Close(file);
+  return std::string(buffer, read);
+}
+
+}  // namespace
+
+// Names are found whatever the case of their ASCII letters, and a search
+// reports the name as it is stored.
+CONFORMANCE_TEST(NamesAreFoundInAnyCase) {
+  TestFolder folder;
+  MakeFolder(folder / "Game");
+  WriteBytes(folder / "Game\\Patch.pac", "patch");
+  WriteBytes(folder / "Game\\Lumireth.ini", "[INSTALL]\r\nIsInstall=1\r\nInstallFold=C:\\Game\r\n");
+  struct Case {
+    std::string path;
+    std::string name;  // as stored; "": nothing found
+    DWORD expectedError;
+  } cases[] = {
+      {folder / "Game\\Patch.pac", "Patch.pac", 0},
+      {folder / "game\\patch.pac", "Patch.pac", 0},
+      {folder / "GAME\\PATCH.PAC", "Patch.pac", 0},
+      {folder / "gAmE\\pAtCh.PaC", "Patch.pac", 0},
+      {folder / "GAME", "Game", 0},
+      {folder / "GAME\\missing.pac", "", ERROR_FILE_NOT_FOUND},
+      {folder / "GAMES\\patch.pac", "", ERROR_PATH_NOT_FOUND},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    EXPECT_SAME(FoundName(c.path), c.name, index);
+    if (c.name.empty())
+      EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(c.expectedError),
+                  index);
+    EXPECT_SAME(PathFileExistsA(c.path.c_str()) != FALSE, !c.name.empty(), index);
+    bool isFile = c.name == "Patch.pac";
+    HANDLE file = Open(c.path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_SAME(file != INVALID_HANDLE_VALUE, isFile, index);
+    if (isFile) EXPECT_SAME(static_cast<unsigned long>(GetFileSize(file, nullptr)), 5ul, index);
+    Close(file);
+    ++index;
+  }
+  std::string settings = folder / "GAME\\LUMIRETH.INI";
+  EXPECT_SAME(static_cast<int>(GetPrivateProfileIntA("INSTALL", "IsInstall", -1, settings.c_str())), 1, -1);
+  char value[64];
+  GetPrivateProfileStringA("INSTALL", "InstallFold", "", value, sizeof value, settings.c_str());
+  EXPECT_SAME(std::string(value), std::string("C:\\Game"), -1);
+  ULARGE_INTEGER free;
+  EXPECT_SAME(GetDiskFreeSpaceExA((folder / "GAME\\").c_str(), &free, nullptr, nullptr) != FALSE, true, -1);
+}
+
+// Only ASCII letters are folded: the trail byte of a two-byte character is
+// part of the character, so 0x8341 and 0x8361 are two names.
+CONFORMANCE_TEST(TrailBytesAreNotFolded) {
+  TestFolder folder;
+  struct Case {
+    std::string created, looked;
+    bool found;
+  } cases[] = {
+      // ア (0x8341) and ッ (0x8361): their trail bytes are 'A' and 'a'.
+      {"\x83\x41.bin", "\x83\x61.bin", false},
+      {"\x83\x61.bin", "\x83\x41.bin", false},
+      // Letters after a character still fold.
+      {"\x83\x41\x41.bin", "\x83\x41\x61.BIN", true},
+      {"a\x83\x41\x62", "A\x83\x41\x42", true},
+      // A trail byte 0x5C is no separator.
+      {"\x83\x5CSub", "\x83\x5Csub", true},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    HANDLE file = Open(folder / c.created, GENERIC_WRITE, 0, CREATE_NEW);
+    EXPECT_SAME(file != INVALID_HANDLE_VALUE, true, index);
+    Close(file);
+    EXPECT_SAME(FoundName(folder / c.looked), c.found ? c.created : std::string(), index);
+    DeleteFileA((folder / c.created).c_str());
+    ++index;
+  }
+}
+
+// A name that exists in another case is opened, replaced or deleted, never
+// given a twin; a new file in a folder found in another case lands there.
+CONFORMANCE_TEST(WritingANameThatExistsInAnotherCase) {
+  TestFolder folder;
+  MakeFolder(folder / "Game");
+  std::string stored = folder / "Game\\Setup.dat";
+
+  WriteBytes(stored, "old");
+  HANDLE file = Open(folder / "GAME\\SETUP.DAT", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_ALREADY_EXISTS),
+              0);
+  DWORD written = 0;
+  WriteFile(file, "new", 3, &written, nullptr);
+  Close(file);
+  EXPECT_SAME(FoundName(folder / "game\\setup.dat"), std::string("Setup.dat"), 0);
+  EXPECT_SAME(ReadAll(stored), std::string("new"), 0);
+
+  file = Open(folder / "GAME\\added.bin", GENERIC_WRITE, 0, CREATE_NEW);
+  EXPECT_SAME(file != INVALID_HANDLE_VALUE, true, 1);
+  Close(file);
+  EXPECT_SAME(FoundName(folder / "Game\\added.bin"), std::string("added.bin"), 1);
+
+  EXPECT_SAME(DeleteFileA((folder / "GAME\\ADDED.BIN").c_str()) != FALSE, true, 2);
+  EXPECT_SAME(FoundName(folder / "Game\\added.bin"), std::string(), 2);
+}
+
+// Moving a file onto a name that exists in another case replaces that file
+// and keeps the name as it is stored; moving a file onto its own name in
+// another case succeeds and changes nothing. (Windows itself gives the file
+// the name as the move spells it; Wine, which the program is tested under,
+// keeps the stored one, and so does the layer.)
+CONFORMANCE_TEST(MovingOntoANameInAnotherCase) {
+  TestFolder folder;
+  MakeFolder(folder / "Game");
+  std::string stored = folder / "Game\\Setup.dat";
+  std::string staged = folder / "Game\\Setup.new";
+  struct Case {
+    std::string from, to;
+    DWORD flags;
+    DWORD expectedError;
+    std::string nameAfter;  // the name a search for the target reports
+    std::string bytesAfter;
+  } cases[] = {
+      {staged, folder / "GAME\\SETUP.DAT", MOVEFILE_REPLACE_EXISTING, 0, "Setup.dat", "new"},
+      {staged, folder / "GAME\\SETUP.DAT", 0, ERROR_ALREADY_EXISTS, "Setup.dat", "old"},
+      {folder / "GAME\\SETUP.NEW", folder / "game\\setup.dat", MOVEFILE_REPLACE_EXISTING, 0, "Setup.dat",
+       "new"},
+      {stored, folder / "GAME\\SETUP.DAT", 0, 0, "Setup.dat", "old"},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    DeleteFileA(stored.c_str());
+    DeleteFileA(staged.c_str());
+    WriteBytes(stored, "old");
+    if (c.from != stored) WriteBytes(staged, "new");
+    BOOL moved = MoveFileExA(c.from.c_str(), c.to.c_str(), c.flags);
+    DWORD error = moved ? 0 : GetLastError();
+    EXPECT_SAME(static_cast<unsigned long>(error), static_cast<unsigned long>(c.expectedError), index);
+    EXPECT_SAME(FoundName(stored), c.nameAfter, index);
+    EXPECT_SAME(ReadAll(stored), c.bytesAfter, index);
+    // One file holds the name, whatever its case.
+    EXPECT_SAME(FoundName(folder / "GAME\\SETUP.DAT"), c.nameAfter, index);
+    EXPECT_SAME(FoundName(folder / "game\\setup.dat"), c.nameAfter, index);
+    ++index;
+  }
+  DeleteFileA(stored.c_str());
+  DeleteFileA(staged.c_str());
+}

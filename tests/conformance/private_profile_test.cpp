@@ -106,3 +106,38 @@ CONFORMANCE_TEST(MissingStringsGiveTheDefault) {
   GetPrivateProfileStringA("INSTALL", "InstallFold", "abc", out, 64, (folder / "missing.ini").c_str());
   EXPECT_SAME(std::string(out), std::string("abc"), -1);
 }
+
+// A NUL inside a value ends it: neither the length nor the buffer holds
+// what follows it. Blanks before the NUL stay, and quotes are removed only
+// when both are before it.
+CONFORMANCE_TEST(ANulEndsAValue) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string value;  // the text after "InstallFold="
+    std::string expected;
+  } cases[] = {
+      {"C:\\Game\0junk"s, "C:\\Game"},
+      {"\0junk"s, ""},
+      // Blanks before the NUL are kept.
+      {"C:\\Game \0junk "s, "C:\\Game "},
+      // A closing quote after the NUL is not seen.
+      {"\"C:\\Game\0junk\""s, "\"C:\\Game"},
+      {"\"C:\\Game\"\0junk"s, "C:\\Game"},
+  };
+  TestFolder folder;
+  int index = 0;
+  for (const Case &c : cases) {
+    std::string path = folder / ("settings" + std::to_string(index) + ".ini");
+    WriteBytes(path, "[INSTALL]\r\nInstallFold=" + c.value + "\r\nIsInstall=1\r\n");
+    char out[64];
+    memset(out, 0xCC, sizeof out);
+    DWORD length = GetPrivateProfileStringA("INSTALL", "InstallFold", "", out, sizeof out, path.c_str());
+    EXPECT_SAME(static_cast<unsigned long>(length), static_cast<unsigned long>(c.expected.size()), index);
+    EXPECT_SAME(std::string(out), c.expected, index);
+    // Past the terminator the buffer is as it was.
+    EXPECT_SAME(std::string(out + c.expected.size() + 1, 8), std::string(8, '\xCC'), index);
+    // The lines after it are still read.
+    EXPECT_SAME(static_cast<int>(GetPrivateProfileIntA("INSTALL", "IsInstall", -1, path.c_str())), 1, index);
+    ++index;
+  }
+}

@@ -69,10 +69,22 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "wine_e2e: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
+# Wine names the host's files in the host's character set; without a built
+# ja_JP.UTF-8 locale that is ASCII, and a file named in Japanese cannot be
+# made. One built here needs no change to the system.
+locale_path=()
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+  if mkdir -p "$work/locales" && localedef -i ja_JP -f UTF-8 "$work/locales/ja_JP.UTF-8" 2>/dev/null; then
+    locale_path=(LOCPATH="$work/locales")
+  else
+    echo "wine_e2e: note: no ja_JP.UTF-8 locale; names in Japanese cannot be tested"
+  fi
+fi
+
 # LC_ALL as well as LANG: Wine takes its code page from them even where the
 # system has no ja_JP locale built.
 wine_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" WINEPREFIX="$prefix" WINEDEBUG=-all
-  LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 DISPLAY=":$(cat "$work/display")" WINEDLLOVERRIDES="mscoree,mshtml=")
+  "${locale_path[@]}" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 DISPLAY=":$(cat "$work/display")" WINEDLLOVERRIDES="mscoree,mshtml=")
 wine_run() {  # SECONDS COMMAND...: a command under Wine that cannot hang the suite
   local limit=$1
   shift

@@ -40,8 +40,12 @@ layer::DialogView ViewOf(HWND window, const layer::DialogTemplate &t) {
 
 extern "C" {
 
-INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam) {
-  if (layer::Enter("DialogBoxParamA", templateName, {reinterpret_cast<uintptr_t>(owner)})) return -1;
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initParam) {
+  if (layer::Enter("DialogBoxParamA", templateName,
+                   {reinterpret_cast<uintptr_t>(instance), reinterpret_cast<uintptr_t>(owner),
+                    static_cast<uint64_t>(initParam)}))
+    return -1;
   const layer::DialogTemplate *t = layer::FindDialogTemplate(templateName);
   if (!t || !procedure) {
     SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND

@@ -364,6 +364,9 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   struct stat source, target;
   if (!existing || stat(from.c_str(), &source) != 0) return Fail(MissingError(from));
   if (OpenWithoutDeleteSharing(source.st_dev, source.st_ino)) return Fail(ERROR_SHARING_VIOLATION);
+  // Both names found the same entry (they differ at most in case): as under
+  // Wine, the move succeeds and the stored name stays.
+  if (from == to) return TRUE;
   bool replaces = stat(to.c_str(), &target) == 0;
   if (replaces) {
     if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);

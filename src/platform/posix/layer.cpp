@@ -1,5 +1,5 @@
 // The layer's shared state: the last error, the current front and the
-// observer, and the translation of Windows-style paths.
+// observer.
 #include "layer.h"
 
 #include <stdio.h>
@@ -30,29 +30,15 @@ void SetObserver(Observer *o) {
   observer = o;
 }
 
-bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> args) {
+bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> args,
+           std::initializer_list<const char *> texts) {
   if (!observer) return false;
   std::string p = path ? path : "";
-  observer->Called(name, p, args);
+  observer->Called(name, p, args, texts);
   DWORD error = ERROR_SUCCESS;
   if (!observer->ShouldFail(name, p, &error)) return false;
   lastError = error;
   return true;
-}
-
-std::string HostPath(const char *path) {
-  std::string host;
-  if (!path) return host;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path); *p; ++p) {
-    if (IsLeadByte(*p) && p[1]) {
-      host += static_cast<char>(p[0]);
-      host += static_cast<char>(p[1]);
-      ++p;
-    } else {
-      host += *p == '\\' ? '/' : static_cast<char>(*p);
-    }
-  }
-  return host;
 }
 
 }  // namespace layer

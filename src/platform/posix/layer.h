@@ -15,7 +15,10 @@
 namespace layer {
 
 // Turns a Windows-style path into the host's: both separators become '/',
-// except a 0x5C that is the trail byte of a code page 932 character.
+// except a 0x5C that is the trail byte of a code page 932 character, and a
+// name that does not exist as written finds the entry that differs from it
+// only in the case of ASCII letters, as on Windows. Every call that takes a
+// path goes through it.
 std::string HostPath(const char *path);
 
 // True for a lead byte of code page 932; the next byte belongs to it.
@@ -107,7 +110,8 @@ void SetFront(Front *front);  // null restores the console front
 class Observer {
  public:
   virtual ~Observer() = default;
-  virtual void Called(const char *name, const std::string &path, std::initializer_list<uint64_t> args) = 0;
+  virtual void Called(const char *name, const std::string &path, std::initializer_list<uint64_t> args,
+                      std::initializer_list<const char *> texts) = 0;
   // True when the call is to fail; *error is then its error code.
   virtual bool ShouldFail(const char *name, const std::string &path, DWORD *error) = 0;
   virtual void DebugText(const char *text) = 0;
@@ -122,8 +126,10 @@ Observer *CurrentObserver();
 void SetObserver(Observer *observer);
 
 // Logs a call and tells whether the observer wants it to fail; when it does,
-// the call's last error is already set.
-bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> args = {});
+// the call's last error is already set. `texts` are the call's text
+// arguments besides its path.
+bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> args = {},
+           std::initializer_list<const char *> texts = {});
 
 // Windows: a handle with a procedure, a class, a text and children, and
 // the thread's queue.

@@ -67,7 +67,10 @@ bool LookUp(const char *section, const char *key, const char *file, std::string 
     size_t equals = line.find('=');
     if (!inSection || equals == std::string::npos) continue;
     if (strcasecmp(Trim(line.substr(0, equals)).c_str(), key) != 0) continue;
-    *value = Unquote(Trim(line.substr(equals + 1)));
+    // A NUL inside the value ends it: the blanks at the line's end are
+    // dropped first, the quotes only after the cut.
+    std::string whole = Trim(line.substr(equals + 1));
+    *value = Unquote(whole.substr(0, strlen(whole.c_str())));
     return true;
   }
   return false;
@@ -104,7 +107,7 @@ extern "C" {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out, DWORD size,
                                LPCSTR file) {
-  if (layer::Enter("GetPrivateProfileStringA", file, {size})) {
+  if (layer::Enter("GetPrivateProfileStringA", file, {size}, {section, key, defaultValue})) {
     if (out && size) out[0] = '\0';
     return 0;
   }
@@ -122,7 +125,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
-  if (layer::Enter("GetPrivateProfileIntA", file)) return static_cast<UINT>(defaultValue);
+  if (layer::Enter("GetPrivateProfileIntA", file, {static_cast<uint32_t>(defaultValue)}, {section, key}))
+    return static_cast<UINT>(defaultValue);
   std::string value;
   if (!LookUp(section, key, file, &value) || value.empty()) return static_cast<UINT>(defaultValue);
   return ParseInteger(value);

@@ -136,8 +136,11 @@ void Queue(layer::BrowserStep::Kind kind, const std::string &text = "") {
 
 class Observer : public layer::Observer {
  public:
-  void Called(const char *name, const std::string &path, std::initializer_list<uint64_t> args) override {
-    S().calls.push_back({name, path, std::vector<uint64_t>(args)});
+  void Called(const char *name, const std::string &path, std::initializer_list<uint64_t> args,
+              std::initializer_list<const char *> texts) override {
+    std::vector<std::string> kept;
+    for (const char *text : texts) kept.push_back(text ? text : "(null)");
+    S().calls.push_back({name, path, std::vector<uint64_t>(args), kept});
   }
 
   bool ShouldFail(const char *name, const std::string &path, DWORD *error) override {

@@ -80,6 +80,7 @@ struct Call {
   std::string name;
   std::string path;
   std::vector<uint64_t> args;
+  std::vector<std::string> texts;  // the call's other text arguments, in order
 };
 const std::vector<Call> &Calls();
 // The calls of one name, in order.
