@@ -140,9 +140,9 @@ int ProgressWindow::FilledWidth() const {
   return static_cast<int>(copied * width / totalBytes_);
 }
 
-void ProgressWindow::Paint() {
+void ProgressWindow::Paint(HWND window) const {
   PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  HDC dc = BeginPaint(window, &paint);
   if (!dc) return;
   RECT filled = barInside_;
   filled.right = filled.left + FilledWidth();
@@ -151,13 +151,13 @@ void ProgressWindow::Paint() {
   FrameRect(dc, &barFrame_, GetSysColorBrush(COLOR_BTNSHADOW));
   FillRect(dc, &filled, GetSysColorBrush(COLOR_HIGHLIGHT));
   FillRect(dc, &empty, GetSysColorBrush(COLOR_WINDOW));
-  EndPaint(window_, &paint);
+  EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK ProgressWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto *self = reinterpret_cast<ProgressWindow *>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (message == WM_PAINT && self) {
-    self->Paint();
+    self->Paint(window);
     return 0;
   }
   // Alt+F4 asks to close it too; the copy goes on.

@@ -28,7 +28,7 @@ class ProgressWindow : public CopyProgress {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void Paint();
+  void Paint(HWND window) const;
   int FilledWidth() const;
 
   HINSTANCE instance_ = nullptr;
