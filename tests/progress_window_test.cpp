@@ -179,13 +179,32 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
   }
 }
 
+// A window that cannot be made is given up, whatever part failed, with
+// nothing of it left; the copy goes on without it.
 TEST_F(ProgressTest, AWindowThatCannotBeMadeLeavesTheCopyToGoOnWithout) {
-  WriteUpdate(kThreshold);
-  testctl::Fail("CreateWindowExA");
-  ApplyUpdate();
-  EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"MessageBox"}));
-  EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
-  EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), 1u) << "the class is not left registered";
+  struct Case {
+    const char *what;
+    const char *call;
+    int nth;
+    size_t unregistered;
+  } cases[] = {
+      {"the class", "RegisterClassA", 0, 0},
+      {"the window", "CreateWindowExA", 1, 1},
+      {"a text in it", "CreateWindowExA", 3, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    WriteUpdate(kThreshold);
+    testctl::Fail(c.call, "", c.nth);
+    ApplyUpdate();
+    EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"MessageBox"}));
+    EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
+    EXPECT_TRUE(testctl::WindowEvents().empty());
+    EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), c.unregistered);
+    EXPECT_EQ(ReadBytes(GamePath("data.pac")).size(), kDataBytes);
+    TearDown();
+  }
 }
 
 // Runs the update with the console front: standard input at its end, so

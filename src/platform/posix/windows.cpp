@@ -253,7 +253,7 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
 extern "C" {
 
 ATOM RegisterClassA(const WNDCLASSA *windowClass) {
-  layer::Enter("RegisterClassA", windowClass ? windowClass->lpszClassName : nullptr);
+  if (layer::Enter("RegisterClassA", windowClass ? windowClass->lpszClassName : nullptr)) return 0;
   if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -311,7 +311,9 @@ BOOL DestroyWindow(HWND window) {
     SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
     return FALSE;
   }
-  if (IsShownToFront(it->second)) layer::CurrentFront().WindowDestroyed(ViewOf(window));
+  // Only a window the user saw is seen to go.
+  if (IsShownToFront(it->second) && (it->second.style & WS_VISIBLE))
+    layer::CurrentFront().WindowDestroyed(ViewOf(window));
   layer::DestroyWindowHandle(window);
   return TRUE;
 }
