@@ -4,6 +4,8 @@
 // before that replaces the game's) on the same files in the same run,
 // printing both throughputs and their ratio. The rounds alternate so that
 // both see the same cache and disk; the best round of each counts.
+// Then the same copy with the progress window following it against the
+// copy alone, in alternating rounds again, and their ratio.
 //
 //   build/linux/bench/copy_bench [folder]
 //
@@ -20,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/product_profile.h"
 #include "update/file_copy.h"
+#include "update/progress_window.h"
 
 namespace {
 
@@ -37,6 +41,38 @@ void MakeSource(const std::string &path) {
   std::ofstream out(path, std::ios::binary);
   for (uint64_t written = 0; written < kFileBytes; written += chunk.size())
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+}
+
+// The copy with the progress window against the copy alone: the share of
+// the throughput that following the copy keeps.
+bool MeasureProgress(const std::string &source, const std::string &target) {
+  double bestWith = 1e30, bestWithout = 1e30;
+  for (int round = 0; round < 2 * kRounds; ++round) {
+    bool withWindow = (round % 2 == 0) == (round / 2 % 2 == 0);
+    sync();
+    auto start = std::chrono::steady_clock::now();
+    ProgressWindow window;
+    if (withWindow) {
+      window.Open(Profile().Caption, kFileBytes);
+      window.StartFile("patch.pac", 1, 1);
+    }
+    if (!CopyUpdateFile(target.c_str(), source.c_str(), withWindow ? &window : nullptr)) {
+      fprintf(stderr, "the copy failed\n");
+      return false;
+    }
+    window.Close();
+    double seconds = Seconds(start);
+    if (withWindow)
+      bestWith = std::min(bestWith, seconds);
+    else
+      bestWithout = std::min(bestWithout, seconds);
+  }
+  double mb = static_cast<double>(kFileBytes) / 1e6;
+  printf("copy of 1 GiB with and without the progress window, best of %d rounds\n", kRounds);
+  printf("  without                 %8.1f MB/s\n", mb / bestWithout);
+  printf("  with                    %8.1f MB/s\n", mb / bestWith);
+  printf("  ratio                   %8.3f (with / without; goal at least 0.98)\n", bestWithout / bestWith);
+  return true;
 }
 
 }  // namespace
@@ -74,12 +110,14 @@ int main(int argc, char **argv) {
     }
   }
   bool same = std::filesystem::file_size(target) == kFileBytes;
-  std::filesystem::remove_all(folder);
 
   double mb = static_cast<double>(kFileBytes) / 1e6;
   printf("copy of 1 GiB, best of %d rounds\n", kRounds);
   printf("  dd bs=65532 conv=fsync  %8.1f MB/s\n", mb / bestDd);
   printf("  CopyUpdateFile          %8.1f MB/s\n", mb / bestCopy);
   printf("  ratio                   %8.3f (CopyUpdateFile / dd)\n", bestDd / bestCopy);
-  return same ? 0 : 1;
+
+  bool progressMeasured = MeasureProgress(source, target);
+  std::filesystem::remove_all(folder);
+  return same && progressMeasured ? 0 : 1;
 }

@@ -45,7 +45,8 @@ class RunTest : public UpdaterTest {
 
   uint64_t UpdateBytes() const { return strlen("new patch, longer") + strlen("new data, longer too"); }
 
-  // The messages shown, as text, caption and style.
+  // The messages shown, as text, caption and style (a large update's
+  // progress window is followed in its own tests).
   struct Shown {
     std::string text, caption;
     UINT style;
@@ -57,7 +58,7 @@ class RunTest : public UpdaterTest {
     std::vector<Shown> shown;
     for (const testctl::Window &w : testctl::Transcript()) {
       EXPECT_EQ(w.owner, nullptr);
-      shown.push_back({w.text, w.caption, w.style});
+      if (w.kind == "MessageBox") shown.push_back({w.text, w.caption, w.style});
     }
     return shown;
   }

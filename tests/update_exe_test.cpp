@@ -164,8 +164,11 @@ TEST_F(UpdateExeTest, IsAHardened32BitGuiProgram) {
 
 TEST_F(UpdateExeTest, ImportsOnlyWindowsSystemDlls) {
   // The C runtime msvcrt.dll is part of Windows; the MinGW runtime DLLs
-  // (libgcc, libstdc++, winpthread) must not appear.
-  const std::set<std::string> system = {"kernel32.dll", "user32.dll", "shell32.dll",
+  // (libgcc, libstdc++, winpthread) must not appear. Each of these is one of
+  // Windows' known DLLs, always loaded from the system folder; comctl32.dll
+  // is not, so a copy planted beside update.exe would be loaded before
+  // WinMain restricts the search: the progress bar is drawn with gdi32.
+  const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll",
                                         "shlwapi.dll",  "ole32.dll",  "msvcrt.dll"};
   std::vector<pe::Import> imports = Image().Imports();
   EXPECT_FALSE(imports.empty());

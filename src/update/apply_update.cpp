@@ -10,6 +10,7 @@
 #include "shared/updater_state.h"
 #include "shared/win32_handles.h"
 #include "update/file_copy.h"
+#include "update/progress_window.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ const char kRecordName[] = "Setup.dat";
 // Room kept free beyond the update files themselves: 100,000,000 bytes.
 const ULONGLONG kFreeSpaceMargin = 100000000ull;
 const size_t kPathRoom = 1024;
+// Update files that together hold this much (128 MiB) are copied with a
+// window that shows how far the copy has come; smaller ones are over
+// before a player would wonder.
+const ULONGLONG kProgressWindowThreshold = 134217728ull;
 
 // Checks that every update file lies beside the updater and can be opened
 // for reading, and adds up their sizes. Stops at the first that cannot.
@@ -39,14 +44,26 @@ bool CheckSources(const char *updaterFolder, ULONGLONG *totalSize) {
   return true;
 }
 
+int UpdateFileCount() {
+  int count = 0;
+  for (const char *const *name = Profile().UpdateFiles; **name; ++name) ++count;
+  return count;
+}
+
 // Copies every update file and, for a pending update, adds its entry to the
-// record. False after the first copy that failed.
-bool CopyAll(const char *updaterFolder, UnInstallInfo &record) {
+// record. False after the first copy that failed. The progress window, when
+// open, follows the copies and is closed before any message.
+bool CopyAll(const char *updaterFolder, UnInstallInfo &record, ProgressWindow &progress) {
+  int count = UpdateFileCount();
+  int place = 0;
   for (const char *const *name = Profile().UpdateFiles; **name; ++name) {
     char source[kPathRoom];
     char target[kPathRoom];
+    progress.StartFile(*name, ++place, count);
     if (!JoinPath(source, sizeof source, updaterFolder, *name) ||
-        !JoinPath(target, sizeof target, g_State.InstallFolder, *name) || !CopyUpdateFile(target, source)) {
+        !JoinPath(target, sizeof target, g_State.InstallFolder, *name) ||
+        !CopyUpdateFile(target, source, progress.IsOpen() ? &progress : nullptr)) {
+      progress.Close();
       ShowMessage(kCopyFailed, MB_ICONWARNING);
       return false;
     }
@@ -86,7 +103,12 @@ void ApplyUpdate() {
   JoinPath(recordPath, sizeof recordPath, g_State.InstallFolder, kRecordName);
   UnInstallInfo record(recordPath);
 
-  if (!CopyAll(updaterFolder, record)) return;
+  // The window goes before the record is saved: the save may have a
+  // message of its own.
+  ProgressWindow progress;
+  if (totalSize >= kProgressWindowThreshold) progress.Open(Profile().Caption, totalSize);
+  if (!CopyAll(updaterFolder, record, progress)) return;
+  progress.Close();
   if (g_State.State == UpdatePending && !record.Save()) {
     ShowMessage(kRecordFailed, MB_ICONWARNING);
     return;

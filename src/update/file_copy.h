@@ -2,7 +2,11 @@
 // the thread's windows served between chunks.
 #pragma once
 
+#include "update/copy_progress.h"
+
 // True when the target has become a complete copy of the source. On
 // failure the user has been told why, and the target holds its previous
 // bytes: the copy is written beside it and replaces it only when complete.
-bool CopyUpdateFile(const char *targetPath, const char *sourcePath);
+// A progress, when given, is told the bytes of each written chunk and is
+// closed before any message of the copy.
+bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress *progress = nullptr);

@@ -1,6 +1,8 @@
 # The README's pictures, from one run: the save-data question, the folder
-# browser with the game's folder selected, and the confirmation dialog.
+# browser with the game's folder selected, the confirmation dialog, and the
+# progress window part way through a copy of 2 GiB.
 lay_out not-installed
+truncate -s 2G "$(c "update/$first_file")"
 steps <<EOF_
 window
 shot $(windows_path "$dir/save-data-question.bmp")
@@ -11,7 +13,12 @@ shot $(windows_path "$dir/folder-browser.bmp")
 press 1
 window
 shot $(windows_path "$dir/confirmation-dialog.bmp")
-press 2
+press 1
+window
+pause 5000
+shot $(windows_path "$dir/progress-window.bmp")
+window
+press 1
 EOF_
 expect <<EOF_
 $(save_data_question)
@@ -23,6 +30,11 @@ shot "$(windows_path "$dir/folder-browser.bmp")"
 press 1
 $(confirm_dialog 'C:\game')
 shot "$(windows_path "$dir/confirmation-dialog.bmp")"
-press 2
+press 1
+$(progress_window "$first_file (1/${#update_files[@]})")
+pause "5000"
+shot "$(windows_path "$dir/progress-window.bmp")"
+$(done_message)
+press 1
 exit 1
 EOF_

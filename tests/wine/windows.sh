@@ -66,3 +66,11 @@ file_not_created() { message_box 'ファイル作成失敗' icon ok "${1:-$capti
 copy_failed() { message_box 'アップデートファイルのコピーに失敗しました。' icon ok; }
 record_failed() { message_box 'インストール情報の更新に失敗しました。' icon ok; }
 free_space_unknown() { message_box 'ディスクの空き容量が取得できません。' icon ok; }
+
+# The progress window of a large update: progress_window FILE_LINE
+progress_window() {
+  echo "window \"$caption\" class UpdateProgress owner none"
+  echo '  frame topmost no-close-box centred'
+  echo '  Static 100 "更新ファイルをコピーしています…"'
+  echo "  Static 101 \"$1\""
+}

@@ -200,6 +200,27 @@ class ConsoleFront : public Front {
   void BrowserClosed(const std::string &chosen) override {
     printf("  %s\n", chosen.empty() ? "(no folder)" : ("chosen: " + ToTerminal(chosen.c_str())).c_str());
   }
+
+  // The progress window is one line on standard error, redrawn in place; a
+  // run whose standard error is no terminal shows nothing of it.
+  void WindowShown(const WindowView &view) override { ShowProgressLine(view); }
+  void WindowPainted(const WindowView &view) override { ShowProgressLine(view); }
+  void WindowDestroyed(const WindowView &) override {
+    if (isatty(STDERR_FILENO)) fprintf(stderr, "\r\033[K");
+  }
+
+ private:
+  static void ShowProgressLine(const WindowView &view) {
+    if (!isatty(STDERR_FILENO)) return;
+    const int kBarChars = 30;
+    int filled = view.barWidth > 0 ? view.barFilled * kBarChars / view.barWidth : 0;
+    int percent = view.barWidth > 0 ? view.barFilled * 100 / view.barWidth : 0;
+    std::string line;
+    for (const std::string &text : view.texts) line += ToTerminal(text.c_str()) + "  ";
+    line += "[" + std::string(filled, '#') + std::string(kBarChars - filled, '.') + "] ";
+    fprintf(stderr, "\r%s%3d%%\033[K", line.c_str(), percent);
+    fflush(stderr);
+  }
 };
 
 }  // namespace

@@ -63,6 +63,22 @@ struct BrowserStep {
   std::string text;
 };
 
+// A window of a class the program registered itself, as the user sees it.
+struct WindowView {
+  HWND window;
+  std::string className;
+  std::string caption;
+  HWND owner;
+  DWORD style;
+  DWORD exStyle;
+  std::vector<std::string> texts;  // its child windows' texts, in the order they were made
+  // The bar its last paint drew: the width filled in the highlight colour
+  // out of the width filled in that colour and in the window colour
+  // together; 0 of 0 before the first paint.
+  int barFilled;
+  int barWidth;
+};
+
 // What the user sees: every window of the program goes through a front.
 class Front {
  public:
@@ -79,6 +95,11 @@ class Front {
   virtual void BrowserOpened(const BrowserView &view) = 0;
   virtual BrowserStep NextBrowserStep(const BrowserView &view) = 0;
   virtual void BrowserClosed(const std::string &chosen) = 0;
+  // A window of the program's own class was shown, painted, destroyed.
+  // Fronts that do not show such windows leave these alone.
+  virtual void WindowShown(const WindowView &) {}
+  virtual void WindowPainted(const WindowView &) {}
+  virtual void WindowDestroyed(const WindowView &) {}
 };
 
 // The console front is current unless a test installs another.

@@ -26,6 +26,7 @@ struct State {
   std::deque<Entry> script;
   std::vector<std::string> scriptErrors;
   std::vector<Window> transcript;
+  std::vector<WindowEvent> windowEvents;
   std::vector<std::string> debug;
   std::vector<Call> calls;
   std::vector<FaultRule> faults;
@@ -103,6 +104,29 @@ class ScriptedFront : public layer::Front {
 
   void BrowserClosed(const std::string &chosen) override {
     S().transcript.push_back({"BrowserClosed", nullptr, "", chosen, 0, 0, LiveOpen(), ""});
+  }
+
+  void WindowShown(const layer::WindowView &view) override {
+    RecordWindow("Shown", view);
+    S().transcript.push_back(
+        {"Window", view.owner, view.caption, JoinedTexts(view), view.style, 0, LiveOpen(), ""});
+  }
+  void WindowPainted(const layer::WindowView &view) override { RecordWindow("Painted", view); }
+  void WindowDestroyed(const layer::WindowView &view) override {
+    RecordWindow("Destroyed", view);
+    S().transcript.push_back(
+        {"WindowDestroyed", view.owner, view.caption, JoinedTexts(view), view.style, 0, LiveOpen(), ""});
+  }
+
+ private:
+  static std::string JoinedTexts(const layer::WindowView &view) {
+    std::string joined;
+    for (const std::string &text : view.texts) joined += (joined.empty() ? "" : "\n") + text;
+    return joined;
+  }
+  static void RecordWindow(const char *kind, const layer::WindowView &view) {
+    S().windowEvents.push_back({kind, view.window, view.className, view.caption, view.owner, view.style,
+                                view.exStyle, view.texts, view.barFilled, view.barWidth});
   }
 };
 
@@ -196,6 +220,9 @@ std::vector<std::string> TranscriptKinds() {
   std::vector<std::string> kinds;
   for (const Window &w : S().transcript) kinds.push_back(w.kind);
   return kinds;
+}
+const std::vector<WindowEvent> &WindowEvents() {
+  return S().windowEvents;
 }
 const std::vector<std::string> &DebugOutput() {
   return S().debug;

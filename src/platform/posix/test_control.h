@@ -41,7 +41,8 @@ const std::vector<std::string> &ScriptErrors();
 struct Window {
   // "MessageBox", "Dialog" (shown, waiting for the user), "DialogEnded"
   // (hidden by EndDialog), "DialogDestroyed", "Browser" (opened),
-  // "BrowserClosed"
+  // "BrowserClosed", "Window" (one of the program's own class shown; its
+  // texts one a line as the text), "WindowDestroyed"
   std::string kind;
   HWND owner;
   std::string caption;  // a dialog's or the browser's title
@@ -54,6 +55,22 @@ struct Window {
 const std::vector<Window> &Transcript();
 // The kinds of the transcript's entries, in order.
 std::vector<std::string> TranscriptKinds();
+
+// A window of the program's own class, each time it was shown, painted or
+// destroyed, as it looked then.
+struct WindowEvent {
+  std::string kind;  // "Shown", "Painted", "Destroyed"
+  HWND window;
+  std::string className;
+  std::string caption;
+  HWND owner;
+  DWORD style;
+  DWORD exStyle;
+  std::vector<std::string> texts;  // its child windows' texts, in order
+  int barFilled;                   // the bar painted last: filled width
+  int barWidth;                    // out of this; 0 of 0 before any
+};
+const std::vector<WindowEvent> &WindowEvents();
 
 const std::vector<std::string> &DebugOutput();
 

@@ -143,6 +143,68 @@ typedef struct tagMSG {
   POINT pt;
 } MSG, *LPMSG;
 
+// Windows of the program's own class, and painting them.
+typedef WORD ATOM;
+typedef intptr_t LONG_PTR;
+typedef struct HMENU__ *HMENU;
+typedef struct HDC__ *HDC;
+typedef struct HGDIOBJ__ *HGDIOBJ;
+typedef HGDIOBJ HBRUSH;
+typedef HGDIOBJ HFONT;
+typedef struct HICON__ *HICON;
+typedef HICON HCURSOR;
+typedef struct tagRECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+} RECT, *LPRECT;
+typedef struct tagWNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+} WNDCLASSA;
+typedef struct tagPAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+} PAINTSTRUCT, *LPPAINTSTRUCT;
+#define WS_POPUP 0x80000000u
+#define WS_CHILD 0x40000000u
+#define WS_VISIBLE 0x10000000u
+#define WS_CAPTION 0x00C00000u
+#define WS_SYSMENU 0x00080000u
+#define WS_EX_TOPMOST 0x00000008u
+#define SW_HIDE 0
+#define SW_SHOW 5
+#define SS_LEFT 0x00000000u
+#define SS_NOPREFIX 0x00000080u
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_SETFONT 0x0030
+#define GWLP_USERDATA (-21)
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define COLOR_WINDOW 5
+#define COLOR_HIGHLIGHT 13
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define DEFAULT_GUI_FONT 17
+#define LOGPIXELSY 90
+#define IDC_ARROW ((LPCSTR)(uintptr_t)32512)
+#define ERROR_CLASS_ALREADY_EXISTS 1410
+#define ERROR_CANNOT_FIND_WND_CLASS 1407
+
 // Dialogs.
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -240,6 +302,30 @@ BOOL SetWindowTextA(HWND window, LPCSTR text);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ATOM RegisterClassA(const WNDCLASSA *windowClass);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+BOOL DestroyWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+int GetSystemMetrics(int index);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+BOOL InvalidateRect(HWND window, const RECT *rect, BOOL erase);
+BOOL UpdateWindow(HWND window);
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT *paint);
+int FillRect(HDC dc, const RECT *rect, HBRUSH brush);
+int FrameRect(HDC dc, const RECT *rect, HBRUSH brush);
+HBRUSH GetSysColorBrush(int index);
+HGDIOBJ GetStockObject(int index);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+int GetDeviceCaps(HDC dc, int index);
 
 LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info);
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path);

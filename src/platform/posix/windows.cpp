@@ -1,7 +1,10 @@
 // Windows and the thread's message queue. A window here is a handle with a
 // procedure, a class name, a text and a parent; messages posted to it wait
 // in the queue until the program takes them with PeekMessageA and
-// dispatches them.
+// dispatches them. A window of a class the program registered is shown to
+// the front when it is made visible, painted and destroyed; an invalidated
+// one gets WM_PAINT from the queue once no posted message waits, as on
+// Windows.
 #include <strings.h>
 
 #include <deque>
@@ -17,7 +20,42 @@ struct Window {
   std::string text;
   HWND parent;
   int id;
+  DWORD style;
+  DWORD exStyle;
+  bool ownClass;  // of a class the program registered
+  bool invalid;   // waits for WM_PAINT
+  LONG_PTR userData;
+  int barFilled;
+  int barWidth;
 };
+
+// The classes the program registered, by name in any case.
+std::map<std::string, WNDCLASSA> &Classes() {
+  static std::map<std::string, WNDCLASSA> classes;
+  return classes;
+}
+
+std::string ClassKey(const char *name) {
+  std::string key = name ? name : "";
+  for (char &c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+// A paint under way: the device context stands for its window, and the
+// widths filled in the bar's two colours are added up until EndPaint.
+struct Paint {
+  HWND window;
+  int highlight;
+  int rest;
+};
+std::map<HDC, Paint> &Paints() {
+  static std::map<HDC, Paint> paints;
+  return paints;
+}
+
+// System colour brushes are handles that stand for their colour index.
+const uintptr_t kSysColorBrushBase = 0x5C000;
 
 std::map<HWND, Window> &Windows() {
   static std::map<HWND, Window> windows;
@@ -33,6 +71,21 @@ bool InRange(UINT message, UINT low, UINT high) {
   return (low == 0 && high == 0) || (message >= low && message <= high);
 }
 
+layer::WindowView ViewOf(HWND window) {
+  const Window &w = Windows()[window];
+  layer::WindowView view = {window,    w.className, w.text,      w.parent,  w.style,
+                            w.exStyle, {},          w.barFilled, w.barWidth};
+  // Handles are handed out in rising order, so this is the order of making.
+  for (const auto &entry : Windows())
+    if (entry.second.parent == window) view.texts.push_back(entry.second.text);
+  return view;
+}
+
+// The windows the front is told about: the program's own, at the top.
+bool IsShownToFront(const Window &w) {
+  return w.ownClass && !(w.style & WS_CHILD);
+}
+
 }  // namespace
 
 namespace layer {
@@ -42,7 +95,8 @@ HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className, HWND pa
   static uintptr_t next = 0x10010;
   HWND window = reinterpret_cast<HWND>(next);
   next += 0x10;
-  Windows()[window] = {procedure, className ? className : "", text ? text : "", parent, id};
+  Windows()[window] = {
+      procedure, className ? className : "", text ? text : "", parent, id, 0, 0, false, false, 0, 0, 0};
   return window;
 }
 
@@ -99,6 +153,8 @@ bool PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void ResetWindows() {
   Windows().clear();
   Queue().clear();
+  Classes().clear();
+  Paints().clear();
 }
 
 }  // namespace layer
@@ -114,6 +170,17 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     if (!InRange(it->message, filterMin, filterMax)) continue;
     *message = *it;
     if (removeMessage & PM_REMOVE) queue.erase(it);
+    return TRUE;
+  }
+  // WM_PAINT is not queued: it comes when nothing else waits, and stays
+  // until the window has been painted.
+  if (!InRange(WM_PAINT, filterMin, filterMax)) return FALSE;
+  for (const auto &entry : Windows()) {
+    const Window &w = entry.second;
+    if (!w.invalid || !(w.style & WS_VISIBLE) || (window && entry.first != window)) continue;
+    *message = MSG();
+    message->hwnd = entry.first;
+    message->message = WM_PAINT;
     return TRUE;
   }
   return FALSE;
@@ -178,6 +245,219 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
     return entry.first;
   }
   return nullptr;
+}
+
+}  // extern "C"
+
+// Window classes, windows of the program's own and their painting.
+extern "C" {
+
+ATOM RegisterClassA(const WNDCLASSA *windowClass) {
+  if (layer::Enter("RegisterClassA", windowClass ? windowClass->lpszClassName : nullptr)) return 0;
+  if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string key = ClassKey(windowClass->lpszClassName);
+  if (Classes().count(key) || key == "static") {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  Classes()[key] = *windowClass;
+  static ATOM next = 0xC000;
+  return next++;
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+  layer::Enter("UnregisterClassA", className);
+  if (Classes().erase(ClassKey(className)) == 0) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The program makes windows of its own classes and static texts inside
+// them; for a child the menu handle is its id.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int, int,
+                     HWND parent, HMENU menu, HINSTANCE, LPVOID) {
+  if (layer::Enter("CreateWindowExA", className,
+                   {exStyle, style, reinterpret_cast<uintptr_t>(parent), reinterpret_cast<uintptr_t>(menu)}))
+    return nullptr;
+  auto found = Classes().find(ClassKey(className));
+  bool isStatic = ClassKey(className) == "static";
+  if ((found == Classes().end() && !isStatic) || (parent && !layer::IsWindowHandle(parent)) ||
+      (isStatic && !parent)) {
+    SetLastError(found == Classes().end() && !isStatic ? ERROR_CANNOT_FIND_WND_CLASS : 1400);
+    return nullptr;
+  }
+  int id = style & WS_CHILD ? static_cast<int>(reinterpret_cast<uintptr_t>(menu)) : 0;
+  HWND window = layer::CreateWindowWithProcedure(isStatic ? nullptr : found->second.lpfnWndProc,
+                                                 isStatic ? "Static" : found->second.lpszClassName, parent,
+                                                 id, windowName);
+  Window &w = Windows()[window];
+  w.style = style;
+  w.exStyle = exStyle;
+  w.ownClass = !isStatic;
+  w.invalid = (style & WS_VISIBLE) != 0;
+  if (IsShownToFront(w) && (style & WS_VISIBLE)) layer::CurrentFront().WindowShown(ViewOf(window));
+  return window;
+}
+
+BOOL DestroyWindow(HWND window) {
+  layer::Enter("DestroyWindow", nullptr, {reinterpret_cast<uintptr_t>(window)});
+  auto it = Windows().find(window);
+  if (it == Windows().end()) {
+    SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
+    return FALSE;
+  }
+  // Only a window the user saw is seen to go.
+  if (IsShownToFront(it->second) && (it->second.style & WS_VISIBLE))
+    layer::CurrentFront().WindowDestroyed(ViewOf(window));
+  layer::DestroyWindowHandle(window);
+  return TRUE;
+}
+
+// Showing a window asks for its first paint. The result tells whether it
+// was visible before.
+BOOL ShowWindow(HWND window, int command) {
+  layer::Enter("ShowWindow", nullptr, {reinterpret_cast<uintptr_t>(window), static_cast<uint64_t>(command)});
+  auto it = Windows().find(window);
+  if (it == Windows().end()) return FALSE;
+  Window &w = it->second;
+  bool wasVisible = (w.style & WS_VISIBLE) != 0;
+  bool show = command != SW_HIDE;
+  if (show == wasVisible) return wasVisible;
+  w.style = show ? w.style | WS_VISIBLE : w.style & ~WS_VISIBLE;
+  w.invalid = show;
+  if (show && IsShownToFront(w)) layer::CurrentFront().WindowShown(ViewOf(window));
+  return wasVisible;
+}
+
+// What the program leaves to the default handling: a paint is taken as done.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+  auto it = Windows().find(window);
+  if (message == WM_PAINT && it != Windows().end()) it->second.invalid = false;
+  return 0;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+  auto it = Windows().find(window);
+  if (it == Windows().end() || index != GWLP_USERDATA) {
+    SetLastError(it == Windows().end() ? 1400 : ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  LONG_PTR previous = it->second.userData;
+  it->second.userData = value;
+  return previous;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+  auto it = Windows().find(window);
+  return it == Windows().end() || index != GWLP_USERDATA ? 0 : it->second.userData;
+}
+
+// A frame of 3 pixels and a caption of 23 stand in for the system's metrics.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD) {
+  if (!rect) return FALSE;
+  rect->left -= 3;
+  rect->right += 3;
+  rect->bottom += 3;
+  rect->top -= (style & WS_CAPTION) == WS_CAPTION ? 26 : 3;
+  return TRUE;
+}
+
+// The screen the layer stands in for.
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN:
+      return 1024;
+    case SM_CYSCREEN:
+      return 768;
+    default:
+      return 0;
+  }
+}
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
+  return name == IDC_ARROW ? reinterpret_cast<HCURSOR>(0x10003) : nullptr;
+}
+
+BOOL InvalidateRect(HWND window, const RECT *, BOOL) {
+  auto it = Windows().find(window);
+  if (it == Windows().end()) return FALSE;
+  it->second.invalid = true;
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND window) {
+  auto it = Windows().find(window);
+  if (it == Windows().end()) return FALSE;
+  if (it->second.invalid && (it->second.style & WS_VISIBLE)) layer::SendToWindow(window, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
+  auto it = Windows().find(window);
+  if (it == Windows().end() || !paint) return nullptr;
+  it->second.invalid = false;
+  HDC dc = reinterpret_cast<HDC>(window);
+  Paints()[dc] = {window, 0, 0};
+  *paint = PAINTSTRUCT();
+  paint->hdc = dc;
+  return dc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT *paint) {
+  auto found = paint ? Paints().find(paint->hdc) : Paints().end();
+  auto it = Windows().find(window);
+  if (found == Paints().end() || it == Windows().end()) return FALSE;
+  // A paint that drew no bar leaves the last one standing.
+  if (found->second.highlight + found->second.rest > 0) {
+    it->second.barFilled = found->second.highlight;
+    it->second.barWidth = found->second.highlight + found->second.rest;
+  }
+  Paints().erase(found);
+  if (IsShownToFront(it->second)) layer::CurrentFront().WindowPainted(ViewOf(window));
+  return TRUE;
+}
+
+// A brush is a system colour brush, or a colour index plus one as a class
+// background gives it.
+int FillRect(HDC dc, const RECT *rect, HBRUSH brush) {
+  auto found = Paints().find(dc);
+  if (found == Paints().end() || !rect || !brush) return 0;
+  uintptr_t value = reinterpret_cast<uintptr_t>(brush);
+  int colour = value >= kSysColorBrushBase ? static_cast<int>(value - kSysColorBrushBase)
+                                           : static_cast<int>(value) - 1;
+  int width = rect->right > rect->left ? rect->right - rect->left : 0;
+  if (colour == COLOR_HIGHLIGHT) found->second.highlight += width;
+  if (colour == COLOR_WINDOW) found->second.rest += width;
+  return 1;
+}
+
+int FrameRect(HDC dc, const RECT *rect, HBRUSH brush) {
+  return Paints().count(dc) && rect && brush ? 1 : 0;
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  return index >= 0 && index <= 30 ? reinterpret_cast<HBRUSH>(kSysColorBrushBase + index) : nullptr;
+}
+
+// The screen's device context; the screen has 96 dots per inch.
+const uintptr_t kScreenDc = 0x5D000;
+HDC GetDC(HWND window) {
+  return window ? nullptr : reinterpret_cast<HDC>(kScreenDc);
+}
+int ReleaseDC(HWND, HDC dc) {
+  return dc == reinterpret_cast<HDC>(kScreenDc) ? 1 : 0;
+}
+int GetDeviceCaps(HDC dc, int index) {
+  return dc == reinterpret_cast<HDC>(kScreenDc) && index == LOGPIXELSY ? 96 : 0;
+}
+
+HGDIOBJ GetStockObject(int index) {
+  return index == DEFAULT_GUI_FONT ? reinterpret_cast<HGDIOBJ>(0x5B000 + index) : nullptr;
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include "window_report.h"
 
 #include <commctrl.h>
+#include <stdlib.h>
 
 #include "folder_tree.h"
 #include "transcript.h"
@@ -58,6 +59,23 @@ std::string DescribeControl(const Control &control, HWND focus) {
   return line;
 }
 
+// A window of the program's own class: whether it stays on top, whether it
+// has a close box, and whether it stands in the middle of the screen.
+std::string DescribeFrame(HWND window) {
+  LONG style = GetWindowLongA(window, GWL_STYLE);
+  LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+  std::string line = "  frame";
+  line += exStyle & WS_EX_TOPMOST ? " topmost" : " not-topmost";
+  line += style & WS_SYSMENU ? " close-box" : " no-close-box";
+  RECT area;
+  if (GetWindowRect(window, &area)) {
+    int left = area.left, right = GetSystemMetrics(SM_CXSCREEN) - area.right;
+    int top = area.top, bottom = GetSystemMetrics(SM_CYSCREEN) - area.bottom;
+    line += abs(left - right) <= 1 && abs(top - bottom) <= 1 ? " centred" : " off-centre";
+  }
+  return line;
+}
+
 }  // namespace
 
 std::string ClassOf(HWND window) {
@@ -100,6 +118,7 @@ void Describe(Transcript &transcript, HWND window) {
   HWND owner = GetWindow(window, GW_OWNER);
   line += owner ? Quoted(TextOf(owner)) : "none";
   transcript.Line(line);
+  if (ClassOf(window) != "#32770") transcript.Line(DescribeFrame(window));
   HWND focus = FocusOf(window);
   for (const Control &control : ControlsOf(window)) transcript.Line(DescribeControl(control, focus));
 }

@@ -29,6 +29,8 @@ bool FindControl(HWND window, int id, Control *found);
 
 // Writes the window and its controls to the transcript:
 //   window "<caption>" class <class> owner <"caption" | none>
+//     frame topmost|not-topmost close-box|no-close-box centred|off-centre
+//                                            (a window not of the dialog class)
 //     <class> <id> "<text>" [default] [groupbox] [readonly] [disabled] [focus]
 //     Static <id> icon | no icon
 //     tree "<text of the selected item>"

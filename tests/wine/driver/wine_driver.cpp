@@ -15,6 +15,7 @@
 //   select NAME  folder browser: expand the selected folder and select its
 //                subfolder NAME, as a click in the tree does
 //   shot FILE    write a picture of the current window to FILE (BMP)
+//   pause MS     let the program run on for MS milliseconds
 //   exit         wait for the program to end and write its exit code; done
 //                after the last line too
 // A window that appears where the script expects none, and a wait longer
@@ -172,6 +173,11 @@ bool Perform(Run &run, const std::string &command, const std::string &argument) 
     return true;
   }
   if (command == "select") return SelectFolder(run, argument);
+  if (command == "pause") {
+    Sleep(static_cast<DWORD>(atoi(argument.c_str())));
+    Settle(run.current);
+    return true;
+  }
   if (command == "shot") return WritePicture(run.current, argument.c_str()) || Fail(run, "no picture");
   return Fail(run, "unknown command " + Quoted(command));
 }

@@ -1,0 +1,166 @@
+#include "progress_window.h"
+
+namespace {
+
+const char kClassName[] = "UpdateProgress";
+const char kCopyingText[] = "更新ファイルをコピーしています…";
+
+// No close box and no system menu: closing it is no way out of the copy.
+const DWORD kStyle = WS_POPUP | WS_CAPTION;
+const DWORD kExStyle = WS_EX_TOPMOST;
+
+const int kCopyingId = 100;
+const int kFileId = 101;
+
+// The layout, in client pixels at 96 dots per inch: two lines of text above
+// the bar. It grows with the screen's resolution, as the font does.
+const int kClientWidth = 360;
+const int kClientHeight = 98;
+const int kMargin = 16;
+const int kTextHeight = 16;
+const int kCopyingTop = 14;
+const int kFileTop = 36;
+const int kBarTop = 62;
+const int kBarHeight = 20;
+
+// A name, " (", two counts of at most 11 characters, "/", ")" and the NUL.
+const int kFileLineExtra = 2 + 11 + 1 + 11 + 1 + 1;
+const int kFileLineRoom = MAX_PATH + kFileLineExtra;
+
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 96;
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+HWND MakeText(HWND parent, HINSTANCE instance, int id, int left, int top, int width, int height,
+              const char *text) {
+  HWND control =
+      CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, top, width,
+                      height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  if (control)
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  return control;
+}
+
+}  // namespace
+
+bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
+  if (window_) return true;
+  instance_ = GetModuleHandleA(nullptr);
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = instance_;
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  windowClass.lpszClassName = kClassName;
+  if (!RegisterClassA(&windowClass)) return false;
+
+  int dpi = ScreenDpi();
+  auto scaled = [dpi](int pixels) { return pixels * dpi / 96; };
+  int clientWidth = scaled(kClientWidth);
+  int textWidth = clientWidth - 2 * scaled(kMargin);
+  // The bar is a one-pixel frame around the filled and the empty part.
+  barFrame_ = {scaled(kMargin), scaled(kBarTop), clientWidth - scaled(kMargin), scaled(kBarTop + kBarHeight)};
+  barInside_ = {barFrame_.left + 1, barFrame_.top + 1, barFrame_.right - 1, barFrame_.bottom - 1};
+
+  RECT frame = {0, 0, clientWidth, scaled(kClientHeight)};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  // Made hidden: it appears with the first file's name in it.
+  window_ = CreateWindowExA(kExStyle, kClassName, caption, kStyle, x, y, width, height, nullptr, nullptr,
+                            instance_, nullptr);
+  if (!window_) {
+    UnregisterClassA(kClassName, instance_);
+    return false;
+  }
+  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  HWND copyingText = MakeText(window_, instance_, kCopyingId, scaled(kMargin), scaled(kCopyingTop), textWidth,
+                              scaled(kTextHeight), kCopyingText);
+  fileText_ = MakeText(window_, instance_, kFileId, scaled(kMargin), scaled(kFileTop), textWidth,
+                       scaled(kTextHeight), "");
+  if (!copyingText || !fileText_) {
+    Close();
+    return false;
+  }
+  totalBytes_ = totalBytes;
+  copiedBytes_ = 0;
+  shownWidth_ = 0;
+  return true;
+}
+
+void ProgressWindow::StartFile(const char *name, int place, int count) {
+  if (!window_) return;
+  char line[kFileLineRoom];
+  if (lstrlenA(name) < kFileLineRoom - kFileLineExtra)
+    wsprintfA(line, "%s (%d/%d)", name, place, count);
+  else
+    wsprintfA(line, "(%d/%d)", place, count);
+  SetWindowTextA(fileText_, line);
+  if (!visible_) {
+    visible_ = true;
+    ShowWindow(window_, SW_SHOW);
+    UpdateWindow(window_);
+  } else {
+    InvalidateRect(window_, &barInside_, FALSE);
+  }
+}
+
+// Only a change of the filled width asks for a paint: a chunk moves the bar
+// by far less than a pixel, and the pump then has nothing to draw.
+void ProgressWindow::Copied(DWORD bytes) {
+  if (!window_) return;
+  copiedBytes_ += bytes;
+  int filled = FilledWidth();
+  if (filled == shownWidth_) return;
+  shownWidth_ = filled;
+  InvalidateRect(window_, &barInside_, FALSE);
+}
+
+void ProgressWindow::Close() {
+  if (!window_) return;
+  DestroyWindow(window_);  // and its texts with it
+  UnregisterClassA(kClassName, instance_);
+  window_ = nullptr;
+  fileText_ = nullptr;
+  visible_ = false;
+}
+
+// A source that grew since its size was added up cannot push the bar past
+// its end.
+int ProgressWindow::FilledWidth() const {
+  int width = barInside_.right - barInside_.left;
+  if (totalBytes_ == 0) return width;
+  ULONGLONG copied = copiedBytes_ < totalBytes_ ? copiedBytes_ : totalBytes_;
+  return static_cast<int>(copied * width / totalBytes_);
+}
+
+void ProgressWindow::Paint(HWND window) const {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (!dc) return;
+  RECT filled = barInside_;
+  filled.right = filled.left + FilledWidth();
+  RECT empty = barInside_;
+  empty.left = filled.right;
+  FrameRect(dc, &barFrame_, GetSysColorBrush(COLOR_BTNSHADOW));
+  FillRect(dc, &filled, GetSysColorBrush(COLOR_HIGHLIGHT));
+  FillRect(dc, &empty, GetSysColorBrush(COLOR_WINDOW));
+  EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK ProgressWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto *self = reinterpret_cast<ProgressWindow *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (message == WM_PAINT && self) {
+    self->Paint(window);
+    return 0;
+  }
+  // Alt+F4 asks to close it too; the copy goes on.
+  if (message == WM_CLOSE) return 0;
+  return DefWindowProcA(window, message, wParam, lParam);
+}

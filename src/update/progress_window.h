@@ -1,0 +1,43 @@
+// The window that shows how far the copy of a large update has come: a
+// line of text, the file being copied with its place in the list, and a bar
+// with the share of all the update's bytes copied so far. It has no owner
+// and no close box, stays on top like the program's messages, and is
+// painted through the message pump the copy runs between chunks.
+#pragma once
+
+#include "platform/win32.h"
+#include "update/copy_progress.h"
+
+class ProgressWindow : public CopyProgress {
+ public:
+  ProgressWindow() = default;
+  ~ProgressWindow() { Close(); }
+  ProgressWindow(const ProgressWindow &) = delete;
+  ProgressWindow &operator=(const ProgressWindow &) = delete;
+
+  // Makes the window, centred on the screen, for a copy of totalBytes; it
+  // appears with the first StartFile. False when it could not be made: the
+  // copy then goes on without it.
+  bool Open(const char *caption, ULONGLONG totalBytes);
+  bool IsOpen() const { return window_ != nullptr; }
+  // The file whose copy starts now: its name and its place (from 1) among
+  // count files.
+  void StartFile(const char *name, int place, int count);
+  void Copied(DWORD bytes) override;
+  void Close() override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint(HWND window) const;
+  int FilledWidth() const;
+
+  HINSTANCE instance_ = nullptr;
+  HWND window_ = nullptr;
+  HWND fileText_ = nullptr;
+  bool visible_ = false;
+  ULONGLONG totalBytes_ = 0;
+  ULONGLONG copiedBytes_ = 0;
+  int shownWidth_ = 0;  // the filled width last asked to be painted
+  RECT barFrame_ = {};
+  RECT barInside_ = {};  // the filled and the empty part together
+};

@@ -1,0 +1,274 @@
+// The progress window of a large update: shown from the first copy with
+// the program's texts and a bar that only grows to its end, repainted only
+// when the bar moves or the file changes, and gone before every message of
+// the run; an update just under the threshold shows none. The console
+// front draws it on standard error only when that is a terminal.
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+#include "frontend/product_profile.h"
+#include "platform/posix/layer.h"
+#include "shared/updater_state.h"
+#include "support/updater_fixture.h"
+#include "update/apply_update.h"
+
+namespace {
+
+const uint64_t kThreshold = 134217728;  // 128 MiB
+const uint64_t kMargin = 100000000;
+const uint64_t kDataBytes = 3 * 65532 + 17;  // the second file: a few chunks
+
+class ProgressTest : public UpdaterTest {
+ protected:
+  void SetUp() override {
+    UpdaterTest::SetUp();
+    strcpy(g_State.InstallFolder, GameFolder().c_str());
+    g_State.State = UpdatePending;
+    WriteGameFile("patch.pac", "old patch");
+    WriteGameFile("data.pac", "old data");
+    WriteGameFile("Setup.dat", "F lumireth.exe;\r\n");
+  }
+
+  // Update files that hold `total` bytes together, most in the first.
+  void WriteUpdate(uint64_t total) {
+    MakeSparseFile(UpdatePath("patch.pac"), total - kDataBytes);
+    MakeSparseFile(UpdatePath("data.pac"), kDataBytes);
+    testctl::SetFreeSpace(total + kMargin);
+  }
+
+  static std::vector<testctl::WindowEvent> Events(const std::string &kind) {
+    std::vector<testctl::WindowEvent> events;
+    for (const testctl::WindowEvent &e : testctl::WindowEvents())
+      if (e.kind == kind) events.push_back(e);
+    return events;
+  }
+
+  const std::string caption = Cp932(u8"ミルフェネア 更新プログラム");
+  const std::string copying = Cp932(u8"更新ファイルをコピーしています…");
+};
+
+TEST_F(ProgressTest, ALargeUpdateShowsTheWindowUntilTheLastFileIsInPlace) {
+  WriteUpdate(kThreshold);  // exactly the threshold: shown
+  ApplyUpdate();
+
+  // Shown, destroyed, then the done message.
+  EXPECT_EQ(testctl::TranscriptKinds(),
+            (std::vector<std::string>{"Window", "WindowDestroyed", "MessageBox"}));
+  EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
+
+  std::vector<testctl::WindowEvent> shown = Events("Shown");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].className, "UpdateProgress");
+  EXPECT_EQ(shown[0].caption, caption);
+  EXPECT_EQ(shown[0].owner, nullptr);
+  EXPECT_EQ(shown[0].style & WS_CAPTION, WS_CAPTION);
+  EXPECT_EQ(shown[0].style & WS_SYSMENU, 0u) << "a close box";
+  EXPECT_NE(shown[0].exStyle & WS_EX_TOPMOST, 0u);
+  EXPECT_EQ(shown[0].texts, (std::vector<std::string>{copying, "patch.pac (1/2)"}));
+
+  // Every paint shows the texts of the file under way; the bar only grows
+  // and ends full.
+  std::vector<testctl::WindowEvent> paints = Events("Painted");
+  ASSERT_FALSE(paints.empty());
+  int width = paints.front().barWidth;
+  ASSERT_GT(width, 100);
+  EXPECT_EQ(paints.front().barFilled, 0);
+  std::string file = "patch.pac (1/2)";
+  for (size_t i = 0; i < paints.size(); ++i) {
+    SCOPED_TRACE("paint " + std::to_string(i));
+    const testctl::WindowEvent &p = paints[i];
+    EXPECT_EQ(p.barWidth, width);
+    if (i > 0) {
+      EXPECT_GE(p.barFilled, paints[i - 1].barFilled);
+    }
+    if (p.texts.size() == 2 && p.texts[1] != file) {
+      EXPECT_EQ(p.texts[1], "data.pac (2/2)");
+      // The second file starts where the first one's bytes end.
+      EXPECT_EQ(p.barFilled, static_cast<int>((kThreshold - kDataBytes) * width / kThreshold));
+      file = p.texts[1];
+    }
+    EXPECT_EQ(p.texts, (std::vector<std::string>{copying, file}));
+  }
+  EXPECT_EQ(file, "data.pac (2/2)");
+  EXPECT_EQ(paints.back().barFilled, width);
+
+  // One paint per pixel the bar moves at most, and one per file: never one
+  // per chunk.
+  EXPECT_LE(paints.size(), static_cast<size_t>(width) + 2);
+  EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), 1u);
+}
+
+TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {
+  WriteUpdate(kThreshold - 1);
+  ApplyUpdate();
+  EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"MessageBox"}));
+  EXPECT_TRUE(testctl::WindowEvents().empty());
+  EXPECT_TRUE(testctl::CallsNamed("RegisterClassA").empty());
+}
+
+// Whichever way the run ends after the window was shown, the window is
+// gone before the first message.
+TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
+  enum Setup { FirstReadFails, FirstNotFlushed, FirstNotReplaced, SecondTargetNotCreated, RecordReadOnly };
+  struct Case {
+    const char *what;
+    Setup setup;
+    std::vector<const char *> messages;
+  } cases[] = {
+      {"a read of the first file fails",
+       FirstReadFails,
+       {u8"ファイル読み込み失敗", u8"アップデートファイルのコピーに失敗しました。"}},
+      {"the first file's new copy cannot be flushed",
+       FirstNotFlushed,
+       {u8"ファイル書き込み失敗", u8"アップデートファイルのコピーに失敗しました。"}},
+      {"the first file's new copy cannot replace the game's",
+       FirstNotReplaced,
+       {u8"ファイル作成失敗", u8"アップデートファイルのコピーに失敗しました。"}},
+      {"the second file's target cannot be created",
+       SecondTargetNotCreated,
+       {u8"ファイル作成失敗", u8"アップデートファイルのコピーに失敗しました。"}},
+      {"the record cannot be saved",
+       RecordReadOnly,
+       {u8"ファイル作成失敗", u8"インストール情報の更新に失敗しました。"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    WriteUpdate(kThreshold);
+    switch (c.setup) {
+      case FirstReadFails:
+        testctl::Fail("ReadFile", "patch.pac", 100, ERROR_READ_FAULT);
+        break;
+      case FirstNotFlushed:
+        testctl::Fail("FlushFileBuffers", "", 1, ERROR_WRITE_FAULT);
+        break;
+      case FirstNotReplaced:
+        testctl::Fail("MoveFileExA", "patch.pac", 0, ERROR_ACCESS_DENIED);
+        break;
+      case SecondTargetNotCreated:
+        SetReadOnly(GamePath("data.pac"), true);
+        break;
+      case RecordReadOnly:
+        SetReadOnly(GamePath("Setup.dat"), true);
+        break;
+    }
+    ApplyUpdate();
+
+    std::vector<std::string> kinds = {"Window", "WindowDestroyed"};
+    std::vector<std::string> texts;
+    for (const testctl::Window &w : testctl::Transcript())
+      if (w.kind == "MessageBox") texts.push_back(w.text);
+    for (size_t i = 0; i < c.messages.size(); ++i) kinds.push_back("MessageBox");
+    EXPECT_EQ(testctl::TranscriptKinds(), kinds);
+    std::vector<std::string> expected;
+    for (const char *m : c.messages) expected.push_back(Cp932(m));
+    EXPECT_EQ(texts, expected);
+    if (c.setup == SecondTargetNotCreated) {
+      EXPECT_EQ(Events("Destroyed").back().texts.back(), "data.pac (2/2)");
+    }
+    EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), 1u);
+    SetReadOnly(GamePath("data.pac"), false);
+    SetReadOnly(GamePath("Setup.dat"), false);
+    TearDown();
+  }
+}
+
+// A window that cannot be made is given up, whatever part failed, with
+// nothing of it left; the copy goes on without it.
+TEST_F(ProgressTest, AWindowThatCannotBeMadeLeavesTheCopyToGoOnWithout) {
+  struct Case {
+    const char *what;
+    const char *call;
+    int nth;
+    size_t unregistered;
+  } cases[] = {
+      {"the class", "RegisterClassA", 0, 0},
+      {"the window", "CreateWindowExA", 1, 1},
+      {"a text in it", "CreateWindowExA", 3, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    WriteUpdate(kThreshold);
+    testctl::Fail(c.call, "", c.nth);
+    ApplyUpdate();
+    EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"MessageBox"}));
+    EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
+    EXPECT_TRUE(testctl::WindowEvents().empty());
+    EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), c.unregistered);
+    EXPECT_EQ(ReadBytes(GamePath("data.pac")).size(), kDataBytes);
+    TearDown();
+  }
+}
+
+// Runs the update with the console front: standard input at its end, so
+// that the done message answers at once, standard output discarded and
+// standard error written to errorFd.
+void ApplyUpdateOnTheConsole(int errorFd) {
+  fflush(stdout);
+  fflush(stderr);
+  int saved[3] = {dup(0), dup(1), dup(2)};
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(errorFd, 2);
+  close(null);
+  layer::SetFront(nullptr);
+  ApplyUpdate();
+  fflush(stdout);
+  fflush(stderr);
+  for (int fd = 0; fd < 3; ++fd) {
+    dup2(saved[fd], fd);
+    close(saved[fd]);
+  }
+  clearerr(stdin);
+}
+
+std::string ReadAll(int fd) {
+  std::string all;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(got));
+  return all;
+}
+
+TEST_F(ProgressTest, TheConsoleDrawsOneLineOnATerminalAndNothingIntoAPipe) {
+  WriteUpdate(kThreshold);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ApplyUpdateOnTheConsole(pipeEnds[1]);
+  close(pipeEnds[1]);
+  EXPECT_EQ(ReadAll(pipeEnds[0]), "");
+  close(pipeEnds[0]);
+
+  // A terminal: the line is read while it is written, so that the
+  // terminal's buffer never fills.
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) GTEST_SKIP() << "no terminal can be opened here";
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  std::string shown;
+  std::thread reader([&] { shown = ReadAll(master); });
+  ApplyUpdateOnTheConsole(terminal);
+  close(terminal);  // the reader sees the end
+  reader.join();
+  close(master);
+
+  EXPECT_EQ(shown.find('\n'), std::string::npos) << "more than one line";
+  EXPECT_EQ(shown.compare(0, 1, "\r"), 0);
+  EXPECT_NE(shown.find(u8"更新ファイルをコピーしています…  patch.pac (1/2)"), std::string::npos);
+  EXPECT_NE(shown.find(u8"data.pac (2/2)  [##############################] 100%"), std::string::npos);
+  // The line is wiped when the window goes, before the done message.
+  const std::string wipe = "\r\033[K";
+  EXPECT_EQ(shown.compare(shown.size() - wipe.size(), wipe.size(), wipe), 0);
+}
+
+}  // namespace
