@@ -13,11 +13,19 @@ cmake --build --preset linux --target updater >/dev/null
 
 scripts/sample_install.sh scratch/sample build/linux/updater
 sample=$(cd scratch/sample && pwd)
+# The names are the profile's the updater was built with.
+# shellcheck source=profile.sh
+source scripts/profile.sh
+read_profile "$(build_profile build/linux)"
+files=("${profile_update_files[@]}")
 cat <<TEXT
 A sample install of the game lies in $sample:
-  appdata/BELVORANT/lumireth.ini  the installer's settings (installed in game/)
-  game/                           the game, with an older patch.pac and Setup.dat
-  update/                         the updater and the new patch.pac and data.pac
+  appdata/$profile_maker_folder/$profile_game_name.ini
+      the installer's settings (installed in game/)
+  game/
+      the game, with an older ${files[0]:-(no update file)} and Setup.dat
+  update/
+      the updater and the new ${files[*]}
 Answer "yes" (or はい) to the first question, "run" (or 実行) in the dialog
 and "ok" to the last message to apply the update. An empty line presses the
 default button, which each prompt names.

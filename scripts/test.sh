@@ -9,3 +9,12 @@ cmake --build --preset windows
 cmake --preset linux >/dev/null
 cmake --build --preset linux
 ctest --preset linux
+
+# Once more with a second product profile (another game, maker folder and
+# three update files): the build, the resources and every suite follow the
+# profile, so a maker's change to it breaks nothing.
+cmake --preset windows-second >/dev/null
+cmake --build --preset windows-second
+cmake --preset linux-second >/dev/null
+cmake --build --preset linux-second
+ctest --preset linux-second

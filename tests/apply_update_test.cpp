@@ -12,6 +12,7 @@
 #include "frontend/product_profile.h"
 #include "shared/updater_state.h"
 #include "support/allocation_faults.h"
+#include "support/test_profile.h"
 #include "support/updater_fixture.h"
 #include "update/apply_update.h"
 
@@ -409,7 +410,7 @@ TEST_F(RunTest, LeftoversAndTheLongestInstallFolderDoNotStopTheRun) {
 
 TEST_F(RunTest, AnEmptyUpdateListStillNeedsTheMarginAndSavesTheRecord) {
   const char *const none[] = {""};
-  ProductProfile empty = GameProfile;
+  ProductProfile empty = TestProfile;
   empty.UpdateFiles = none;
   UseProfile(&empty);
   testctl::SetFreeSpace(kMargin - 1);

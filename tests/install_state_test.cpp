@@ -7,6 +7,7 @@
 
 #include "detect/install_state.h"
 #include "frontend/product_profile.h"
+#include "support/test_profile.h"
 #include "support/updater_fixture.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST_F(ProbeTest, BothCopiesAreOpenedExclusivelyForTheirSize) {
 
 TEST_F(ProbeTest, EmptyUpdateListIsAlreadyUpdated) {
   const char *const none[] = {""};
-  ProductProfile empty = GameProfile;
+  ProductProfile empty = TestProfile;
   empty.UpdateFiles = none;
   UseProfile(&empty);
   WriteInstalledSettings();

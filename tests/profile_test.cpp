@@ -1,38 +1,90 @@
-// The game's texts reach Windows as code page 932 bytes: each is checked
-// against iconv's conversion of the same UTF-8 text.
+// The game's texts reach Windows as code page 932 bytes: each entry of the
+// profile the program was built with is read from the profile's own text
+// (UTF-8) and checked against iconv's conversion of it, and the update
+// files come in the profile's order, then the end marker.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "frontend/product_profile.h"
 #include "support/scratch.h"
 
-TEST(ProductProfile, TextsAreCp932Bytes) {
-  const ProductProfile &p = GameProfile;
-  struct Case {
-    const char *entry;
-    const char *actual;
-    const char *utf8;
-  } cases[] = {
-      {"caption", p.Caption, u8"ミルフェネア 更新プログラム"},
-      {"browse prompt", p.BrowsePrompt, u8"ミルフェネアのフォルダーを選択して下さい。"},
-      {"maker folder", p.MakerFolder, u8"BELVORANT"},
-      {"game name", p.GameName, u8"lumireth"},
-      {"dialog title", p.DialogTitle, u8"更新処理"},
-      {"done message", p.DoneMessage, u8"更新処理が終了しました。"},
-      {"overwrite question", p.OverwriteQuestion,
-       u8"既に更新処理が行われています。\r\n上書き処理を行いますか？"},
-      {"dialog lead text", p.DialogLeadText, u8"下記のインストール先に更新処理を行います。"},
-  };
-  for (const Case &c : cases) EXPECT_EQ(std::string(c.actual), Cp932(c.utf8)) << c.entry;
+namespace {
+
+// The build's copy of the profile: NAME=text lines, UTF-8, with \r, \n and
+// \\ written as escapes; UPDATE_FILE repeated once per file.
+struct ProfileSource {
+  std::map<std::string, std::string> texts;
+  std::vector<std::string> updateFiles;
+};
+
+std::string Unescape(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      char next = text[++i];
+      out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
-TEST(ProductProfile, UpdateFilesInOrderThenEndMarker) {
-  std::vector<std::string> names;
+ProfileSource ReadProfile(const char *path) {
+  ProfileSource source;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "no profile at " << path;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t equals = line.find('=');
+    if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+    std::string key = line.substr(0, equals), text = Unescape(line.substr(equals + 1));
+    if (key == "UPDATE_FILE") {
+      source.updateFiles.push_back(text);
+    } else {
+      source.texts[key] = text;
+    }
+  }
+  return source;
+}
+
+}  // namespace
+
+TEST(ProductProfile, TextsAreTheProfilesTextsInCp932) {
+  const ProfileSource source = ReadProfile(BUILD_PROFILE);
+  const ProductProfile &p = GameProfile;
+  struct Case {
+    const char *key;
+    const char *actual;
+  } cases[] = {
+      {"CAPTION", p.Caption},
+      {"BROWSE_PROMPT", p.BrowsePrompt},
+      {"MAKER_FOLDER", p.MakerFolder},
+      {"GAME_NAME", p.GameName},
+      {"DIALOG_TITLE", p.DialogTitle},
+      {"DONE_MESSAGE", p.DoneMessage},
+      {"OVERWRITE_QUESTION", p.OverwriteQuestion},
+      {"DIALOG_LEAD_TEXT", p.DialogLeadText},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_EQ(source.texts.count(c.key), 1u);
+    EXPECT_FALSE(source.texts.at(c.key).empty());
+    EXPECT_EQ(std::string(c.actual), Cp932(source.texts.at(c.key).c_str()));
+  }
+}
+
+TEST(ProductProfile, UpdateFilesInTheProfilesOrderThenEndMarker) {
+  const ProfileSource source = ReadProfile(BUILD_PROFILE);
+  std::vector<std::string> names, expected;
   const char *const *name = GameProfile.UpdateFiles;
   for (; **name; ++name) names.push_back(*name);
-  EXPECT_EQ(names, (std::vector<std::string>{"patch.pac", "data.pac"}));
+  for (const std::string &file : source.updateFiles) expected.push_back(Cp932(file.c_str()));
+  EXPECT_EQ(names, expected);
   EXPECT_STREQ(*name, "");
 }
 

@@ -59,14 +59,31 @@ done_case() {
   fi
 }
 
-caption='ミルフェネア 更新プログラム'
+# The game's names and texts, from the profile the updater was built with.
+# shellcheck source=../scripts/profile.sh
+source "$here/../scripts/profile.sh"
+read_profile "$(build_profile "$(dirname "$program")")" || exit 1
+game=$profile_game_name
+maker=$profile_maker_folder
+files=("${profile_update_files[@]}")
+first=${files[0]}
+last=${files[${#files[@]} - 1]}
+caption=$profile_caption
 save_data='この更新プログラムを実行すると、セーブデータは使用できなくなります。'
-overwrite='既に更新処理が行われています。'
-dialog='== 更新処理 == (dialog)'
-browser='ミルフェネアのフォルダーを選択して下さい。'
-done_message='更新処理が終了しました。'
-installer_record='F lumireth.exe;\r\nF patch.pac;\r\nD save;\r\n'
-old_patch='patch, first release\n'
+overwrite=${profile_overwrite_question%%\\*}  # its first line
+dialog="== $profile_dialog_title == (dialog)"
+browser=$profile_browse_prompt
+done_message=$profile_done_message
+# The sample install's record knows the game and the first update file; a
+# pending update adds the others.
+installer_record="F $game.exe;\\r\\nF $first;\\r\\nD save;\\r\\n"
+updated_record=$installer_record
+for file in "${files[@]:1}"; do updated_record+="F $file;\\r\\n"; done
+old_first="${first%.*}, first release\\n"
+settings_file() { printf '%s' "$s/appdata/$maker/$game.ini"; }
+# The update applied by hand: every update file's copy as the update's.
+copy_update_by_hand() { for file in "${files[@]}"; do cp "$s/update/$file" "$s/game/"; done; }
+expect_updated() { for file in "${files[@]}"; do expect_same "$s/game/$file" "$s/update/$file"; done; }
 
 fresh "save-data question, no"
 run 'no\n' APPDATA="$s/appdata"
@@ -92,20 +109,19 @@ fresh "pending, run"
 run 'yes\nrun\nok\n' APPDATA="$s/appdata"
 expect_exit 1
 # As the dialog shows it: the group box's text above the folder it frames.
-expect_order "$save_data" "$dialog" '  下記のインストール先に更新処理を行います。' "  | $s/game |" \
+expect_order "$save_data" "$dialog" "  $profile_dialog_lead_text" "  | $s/game |" \
   '  [実行 = run]  [終了 = end]' 'run / end (an empty line: run) > run' "$done_message" '  [OK = ok]' \
   'ok (an empty line: ok) > ok'
 expect_not_shown "$overwrite"
-expect_same "$s/game/patch.pac" "$s/update/patch.pac"
-expect_same "$s/game/data.pac" "$s/update/data.pac"
-expect_file "$s/game/Setup.dat" "${installer_record}F data.pac;\r\n"
+expect_updated
+expect_file "$s/game/Setup.dat" "$updated_record"
 done_case
 
 fresh "pending, Enter at every window presses its default button"
 run '\n\n\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "$save_data" "$dialog" "$done_message"
-expect_same "$s/game/data.pac" "$s/update/data.pac"
+expect_updated
 done_case
 
 # A button is pressed by its label as shown, its English word in any case
@@ -115,7 +131,7 @@ for answers in 'はい\n実行\nOK\n' ' Yes \nRUN\nO\n' 'y\nr\n\n'; do
   run "$answers" APPDATA="$s/appdata"
   expect_exit 1
   expect_shown "$done_message"
-  expect_same "$s/game/data.pac" "$s/update/data.pac"
+  expect_updated
   done_case
 done
 
@@ -123,7 +139,7 @@ fresh "pending, 終了"
 run 'はい\n終了\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_not_shown "$done_message"
-[ -e "$s/game/data.pac" ] && fail "data.pac was copied"
+[ -e "$s/game/$last" ] && fail "$last was copied"
 done_case
 
 fresh "save-data question, いいえ"
@@ -138,26 +154,26 @@ expect_exit 1
 expect_order 'yes / no (an empty line: yes) > maybe' '"maybe" is none of these buttons.' \
   'yes / no (an empty line: yes) > yes' 'run / end (an empty line: run) > stop' '"stop" is none of these buttons.' \
   'run / end (an empty line: run) > end'
-[ -e "$s/game/data.pac" ] && fail "data.pac was copied"
+[ -e "$s/game/$last" ] && fail "$last was copied"
 done_case
 
 fresh "pending, end"
 run 'yes\nend\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_not_shown "$done_message"
-expect_file "$s/game/patch.pac" "$old_patch"
-[ -e "$s/game/data.pac" ] && fail "data.pac was copied"
+expect_file "$s/game/$first" "$old_first"
+[ -e "$s/game/$last" ] && fail "$last was copied"
 done_case
 
 fresh "pending, the dialog closed at the end of input"
 run 'yes\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_shown "$dialog"
-expect_file "$s/game/patch.pac" "$old_patch"
+expect_file "$s/game/$first" "$old_first"
 done_case
 
 fresh "already updated, overwrite yes"
-cp "$s/update/patch.pac" "$s/update/data.pac" "$s/game/"
+copy_update_by_hand
 run 'yes\nyes\nrun\nok\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "$save_data" "$overwrite" "$dialog" "$done_message"
@@ -165,7 +181,7 @@ expect_file "$s/game/Setup.dat" "$installer_record"
 done_case
 
 fresh "already updated, overwrite no"
-cp "$s/update/patch.pac" "$s/update/data.pac" "$s/game/"
+copy_update_by_hand
 run 'yes\nno\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "$save_data" "$overwrite"
@@ -173,7 +189,7 @@ expect_not_shown "$dialog"
 done_case
 
 fresh "not installed, browser cancelled"
-rm "$s/appdata/BELVORANT/lumireth.ini"
+rm "$(settings_file)"
 run 'yes\n\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "$save_data" "$browser" '(no folder)'
@@ -181,44 +197,44 @@ expect_not_shown "$dialog"
 done_case
 
 fresh "not installed, an invalid name, a folder without the game, then the game's"
-rm "$s/appdata/BELVORANT/lumireth.ini"
+rm "$(settings_file)"
 mkdir -p "$s/other"
 run "yes\n$s/nowhere\nok\n$s/other\n$s/game\nrun\nok\n" APPDATA="$s/appdata"
 expect_exit 1
 expect_order "$browser" 'selected: (none)   OK: disabled: no folder is selected' \
   "folder path (an empty line: cancel) > $s/nowhere" '無効なフォルダー名が入力されました' "$s/nowhere" \
-  "selected: $s/other   OK: disabled: lumireth.exe is not in this folder" "chosen: $s/game" "$dialog" \
+  "selected: $s/other   OK: disabled: $game.exe is not in this folder" "chosen: $s/game" "$dialog" \
   "$done_message"
-expect_same "$s/game/data.pac" "$s/update/data.pac"
+expect_updated
 expect_file "$s/game/Setup.dat" "$installer_record"  # not installed: the record is not written
 done_case
 
 fresh "not installed, a folder named relative to the current folder"
-rm "$s/appdata/BELVORANT/lumireth.ini"
+rm "$(settings_file)"
 mkdir -p "$s/sub"
 mv "$s/game" "$s/sub/game"
 out=$(cd "$s" && printf 'yes\nsub/game\nrun\nok\n' | env -u PROGRAMDATA APPDATA="$s/appdata" update/updater 2>&1)
 status=$?
 expect_exit 1
 expect_order "chosen: $s/sub/game" "$dialog" "| $s/sub/game |" "$done_message"
-expect_same "$s/sub/game/data.pac" "$s/update/data.pac"
+expect_same "$s/sub/game/$last" "$s/update/$last"
 done_case
 
 fresh "a source missing"
-rm "$s/update/data.pac"
+rm "$s/update/$last"
 run 'yes\nrun\nok\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_shown 'コピー元のファイルが見つかりません。'
 expect_not_shown "$done_message"
-expect_file "$s/game/patch.pac" "$old_patch"
+expect_file "$s/game/$first" "$old_first"
 done_case
 
 fresh "a read-only game copy"
-chmod a-w "$s/game/patch.pac"
+chmod a-w "$s/game/$first"
 run 'yes\nrun\nok\nok\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order 'ファイル作成失敗' 'アップデートファイルのコピーに失敗しました。'
-expect_file "$s/game/patch.pac" "$old_patch"
+expect_file "$s/game/$first" "$old_first"
 expect_file "$s/game/Setup.dat" "$installer_record"
 done_case
 
@@ -227,9 +243,9 @@ chmod a-w "$s/game/Setup.dat"
 run 'yes\nrun\nok\nok\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "== $s/game\\Setup.dat ==" 'ファイル作成失敗' 'インストール情報の更新に失敗しました。'
-expect_same "$s/game/data.pac" "$s/update/data.pac"
+expect_updated
 expect_file "$s/game/Setup.dat" "$installer_record"
-ls "$s/game" | grep -q tmp && fail "a temporary file was left"
+ls -A "$s/game" | grep -q '^~' && fail "a file written beside the record was left"
 done_case
 
 echo "$passed passed, $failures failed"

@@ -5,11 +5,12 @@
 
 #include "frontend/product_profile.h"
 #include "shared/updater_state.h"
+#include "support/test_profile.h"
 
 void UpdaterTest::SetUp() {
   testctl::Reset();
   memset(&g_State, 0, sizeof g_State);
-  UseProfile(nullptr);
+  UseProfile(&TestProfile);
   MakeFolder(MakerFolder());
   MakeFolder(GameFolder());
   MakeFolder(UpdateFolder());

@@ -1,7 +1,8 @@
 // A fixture that lays out a small world for the program: an application
 // data folder with the maker's folder, a game folder and an update folder
 // that holds the program. The layer starts fresh with the scripted front,
-// and the program's process-wide state is cleared.
+// the program's process-wide state is cleared, and the program runs with
+// the suites' own profile (support/test_profile.h).
 #pragma once
 
 #include <gtest/gtest.h>

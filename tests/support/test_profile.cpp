@@ -1,0 +1,19 @@
+#include "test_profile.h"
+
+namespace {
+
+const char *const kUpdateFiles[] = {"patch.pac", "data.pac", ""};
+
+}  // namespace
+
+const ProductProfile TestProfile = {
+    "ミルフェネア 更新プログラム",
+    "ミルフェネアのフォルダーを選択して下さい。",
+    kUpdateFiles,
+    "BELVORANT",
+    "lumireth",
+    "更新処理",
+    "更新処理が終了しました。",
+    "既に更新処理が行われています。\r\n上書き処理を行いますか？",
+    "下記のインストール先に更新処理を行います。",
+};
