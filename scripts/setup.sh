@@ -10,8 +10,10 @@ missing_of() {
   done
 }
 
-# The builds and the tests; update.exe's icon is rendered by a Python script.
-missing=$(missing_of cmake ninja-build g++ libgtest-dev googletest libbenchmark-dev g++-mingw-w64-i686 python3)
+# The builds and the tests; update.exe's icon is rendered by a Python script;
+# the fuzz targets need clang and its libFuzzer.
+missing=$(missing_of cmake ninja-build g++ libgtest-dev googletest libbenchmark-dev g++-mingw-w64-i686 python3 \
+  clang libclang-rt-dev)
 if [ -n "$missing" ]; then
   echo "Installing: $missing"
   apt-get update -qq

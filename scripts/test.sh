@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds both programs and runs every test.
+# Sets up what is missing, builds both programs and runs every test; then
+# runs the Linux suite again under the sanitizers, and each fuzz target for
+# 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +20,9 @@ cmake --build --preset windows-second
 cmake --preset linux-second >/dev/null
 cmake --build --preset linux-second
 ctest --preset linux-second
+
+# A sanitizer's report fails its test with exit code 86.
+cmake --preset linux-asan >/dev/null
+cmake --build --preset linux-asan
+ctest --preset linux-asan
+scripts/fuzz.sh 30
