@@ -12,8 +12,9 @@
 // - _splitpath's parts put back together give the path when none was cut;
 //   the folder part ends in a separator (unless it was cut), the name part
 //   has none, the extension starts at the name's last dot;
-// - the layer's path translation keeps every byte but a separator, which
-//   becomes '/', and never touches a trail byte.
+// - the layer's path translation keeps every byte, but for a separator,
+//   which becomes '/', and an ASCII letter, which may take the case of an
+//   entry that exists; it never touches a trail byte.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -34,6 +35,14 @@ const size_t kFormatLimit = 1024;  // wsprintfA's most, its NUL included
 
 bool StartsDoubleByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsSeparator(char c) {
@@ -129,7 +138,11 @@ void CheckHostPath(const std::string &path) {
   std::vector<bool> trail = TrailBytes(path);
   for (size_t i = 0; i < path.size(); ++i) {
     char expected = path[i] == '\\' && !trail[i] ? '/' : path[i];
-    FUZZ_CHECK(host[i] == expected);
+    // Names are case-blind: an entry that exists in another case may be
+    // taken, but only an ASCII letter outside a double-byte character may
+    // change.
+    bool otherCase = !trail[i] && IsAsciiLetter(path[i]) && AsciiLower(host[i]) == AsciiLower(path[i]);
+    FUZZ_CHECK(host[i] == expected || otherCase);
   }
 }
 
