@@ -11,6 +11,7 @@
 // The files live in a private folder that is removed at exit.
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #include <iterator>
 #include <list>
