@@ -7,17 +7,18 @@
 // - an entry added twice is there once, and a save with it loads back to the
 //   same lines (but for one CR after a lone lead byte at the record's end,
 //   see below);
-// - a save leaves no file beside the record.
+// - a save leaves no file beside the record, and no handle stays open.
 // The files live in a private folder that is removed at exit.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
 
 #include <iterator>
 #include <list>
 #include <string>
 
 #include "fuzz_check.h"
+#include "platform/posix/layer.h"
+#include "platform/win32.h"
 #include "record/uninstall_info.h"
 #include "record_text.h"
 #include "scratch_folder.h"
@@ -37,6 +38,18 @@ bool EndsInLoneLeadByte(const std::string &line) {
   return lone;
 }
 
+// Writes the record through the layer, as the installer would have: the
+// layer keeps state per file (its attributes), so a file it sees only
+// being replaced and deleted leaves none behind.
+bool WriteRecord(const std::string &path, const uint8_t *data, size_t size) {
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL wrote = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+  return CloseHandle(file) && wrote && written == size;
+}
+
 const ScratchFolder &Folder() {
   static ScratchFolder folder;
   return folder;
@@ -46,7 +59,7 @@ const ScratchFolder &Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string path = Folder().File("Setup.dat");
-  FUZZ_CHECK(WriteWholeFile(path, data, size));
+  FUZZ_CHECK(WriteRecord(path, data, size));
   {
     std::list<std::string> loaded;
     {
@@ -79,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     FUZZ_CHECK(reloaded.Lines == expected);
   }
-  FUZZ_CHECK(remove(path.c_str()) == 0);
+  FUZZ_CHECK(layer::OpenHandleCount() == 0);
+  FUZZ_CHECK(DeleteFileA(path.c_str()));
   FUZZ_CHECK(Folder().IsEmpty());
   return 0;
 }
