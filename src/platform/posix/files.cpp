@@ -174,6 +174,10 @@ void CloseAllHandles() {
   Objects().clear();
 }
 
+void ForgetAllAttributes() {
+  KeptAttributes().clear();
+}
+
 }  // namespace layer
 
 extern "C" {

@@ -162,5 +162,8 @@ const DialogTemplate *FindDialogTemplate(const char *name);
 int OpenHandleCount();
 int LiveItemCount();
 void CloseAllHandles();
+// Drops the attributes kept for files: files that a test removed and made
+// outside the layer may reuse the inodes they were kept for.
+void ForgetAllAttributes();
 
 }  // namespace layer

@@ -181,6 +181,7 @@ Observer observer;
 
 void Reset() {
   layer::CloseAllHandles();
+  layer::ForgetAllAttributes();
   layer::ResetWindows();
   S() = State();
   layer::SetFront(&scriptedFront);
