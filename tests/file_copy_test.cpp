@@ -223,8 +223,9 @@ TEST_F(CopyTest, LeftoversOfAnInterruptedCopyAreNoObstacle) {
         WriteBytes(leftover, "left behind");
         if (c.leftover == ReadOnly || c.leftover == ReadOnlyHidden) SetReadOnly(leftover, true);
         if (c.leftover == Hidden || c.leftover == ReadOnlyHidden)
-          SetFileAttributesA(leftoverName.c_str(), FILE_ATTRIBUTE_HIDDEN |
-                                                       (c.leftover == ReadOnlyHidden ? FILE_ATTRIBUTE_READONLY : 0));
+          SetFileAttributesA(
+              leftoverName.c_str(),
+              FILE_ATTRIBUTE_HIDDEN | (c.leftover == ReadOnlyHidden ? FILE_ATTRIBUTE_READONLY : 0));
         if (c.leftover == UndeletableFile) testctl::Fail("DeleteFileA", "~atch.pac", 1);
         break;
     }

@@ -221,8 +221,8 @@ TEST_F(RecordTest, UnreadRecordIsNeverReplaced) {
     const char *what;
     const char *call;  // the call made to fail, or null
     DWORD error;
-    bool holdOpen;  // another handle holds the record without sharing
-    size_t closes;  // CloseHandle calls on the record while loading
+    bool holdOpen;   // another handle holds the record without sharing
+    size_t closes;   // CloseHandle calls on the record while loading
     bool shortRead;  // the read succeeds with fewer bytes than the size
   } cases[] = {
       {"open refused", "CreateFileA", ERROR_ACCESS_DENIED, false, 0, false},

@@ -13,8 +13,8 @@ const int kStagingNames = 10;
 
 // The attributes the new file takes over from the file it replaces. The
 // read-only attribute never comes along: such a target is refused.
-const DWORD kCarriedAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+const DWORD kCarriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 size_t CharacterLength(const char *at) {
   return IsLeadByte(static_cast<unsigned char>(at[0])) && at[1] ? 2 : 1;
@@ -77,7 +77,8 @@ bool FreeStagingName(const char *path) {
 // writing, so it is neither read-only nor held open by another program.
 // Opening it so changes nothing in it.
 bool TargetWritable(const char *path) {
-  FileHandle target(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle target(
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return target.IsOpen() || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
@@ -130,7 +131,8 @@ bool StagedFile::ChooseAndCreate() {
 
 bool StagedFile::Write(const void *bytes, DWORD count) {
   DWORD written = 0;
-  return file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) && written == count;
+  return file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) &&
+         written == count;
 }
 
 StagedFile::ReplaceResult StagedFile::Replace() {

@@ -224,8 +224,8 @@ CONFORMANCE_TEST(AReadOnlyFileIsNotReplaced) {
 // bits the program relies on are compared: Wine also shows the archive bit
 // where Windows shows FILE_ATTRIBUTE_NORMAL.
 CONFORMANCE_TEST(FileAttributes) {
-  const DWORD kCompared = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                          FILE_ATTRIBUTE_DIRECTORY;
+  const DWORD kCompared =
+      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
   TestFolder folder;
   std::string path = folder / "file.bin";
   WriteBytes(path, "x");
@@ -237,7 +237,8 @@ CONFORMANCE_TEST(FileAttributes) {
       // so that order is not asked of it.
       {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_SYSTEM, true},
       {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN, true},
-      {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, false},
+      {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN,
+       false},
       {FILE_ATTRIBUTE_NORMAL, 0, true},
       {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY, false},
       {0, 0, true},
@@ -263,7 +264,8 @@ CONFORMANCE_TEST(FileAttributes) {
   struct Missing {
     std::string path;
     DWORD error;
-  } missing[] = {{folder / "missing.bin", ERROR_FILE_NOT_FOUND}, {folder / "nope\\file.bin", ERROR_PATH_NOT_FOUND}};
+  } missing[] = {{folder / "missing.bin", ERROR_FILE_NOT_FOUND},
+                 {folder / "nope\\file.bin", ERROR_PATH_NOT_FOUND}};
   index = 0;
   for (const Missing &m : missing) {
     EXPECT_SAME(static_cast<unsigned long>(GetFileAttributesA(m.path.c_str())),
@@ -292,8 +294,8 @@ CONFORMANCE_TEST(AMovedFileKeepsItsAttributes) {
     WriteBytes(target, "old");
     SetFileAttributesA(source.c_str(), c.sourceAttributes);
     SetFileAttributesA(target.c_str(), c.targetAttributes);
-    EXPECT_SAME(MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-                    FALSE,
+    EXPECT_SAME(MoveFileExA(source.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE,
                 true, index);
     EXPECT_SAME((GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0, c.hiddenAfter, index);
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -311,7 +313,8 @@ CONFORMANCE_TEST(CreatingANewFileOnlyWhereNothingIs) {
   for (const std::string &name : names) {
     HANDLE file = Open(name, GENERIC_WRITE, 0, CREATE_NEW);
     EXPECT_SAME(file == INVALID_HANDLE_VALUE, true, index);
-    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_FILE_EXISTS), index);
+    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_FILE_EXISTS),
+                index);
     Close(file);
     ++index;
   }

@@ -137,8 +137,8 @@ bool TooLong(const char *name) {
 // has not marked has the archive attribute, as a new file on Windows has.
 // The read-only attribute is the owner's write bit, so it is seen by every
 // process.
-const DWORD kKeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::map<std::pair<dev_t, ino_t>, DWORD> &KeptAttributes() {
   static std::map<std::pair<dev_t, ino_t>, DWORD> kept;
@@ -380,7 +380,8 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   }
   if (rename(from.c_str(), to.c_str()) != 0) return Fail(ErrorFromErrno(errno, to));
   // The moved file keeps its own attributes; the replaced one's are gone.
-  if (replaces && (target.st_dev != source.st_dev || target.st_ino != source.st_ino)) ForgetAttributes(target);
+  if (replaces && (target.st_dev != source.st_dev || target.st_ino != source.st_ino))
+    ForgetAttributes(target);
   if (flags & MOVEFILE_WRITE_THROUGH) {
     int folder = open(ParentOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
