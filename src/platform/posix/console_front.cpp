@@ -1,8 +1,8 @@
 // The console front: shows each window of the program in the terminal, in
-// UTF-8, and takes the user's answer as one line of standard input. The
-// program's texts are code page 932; they are converted for display only.
+// UTF-8, and takes the user's answer as one line of standard input. Windows
+// hold their texts in UTF-16, as the screen shows them; the front's own
+// labels are code page 932 literals. Both are converted for display only.
 #include <ctype.h>
-#include <iconv.h>
 #include <stdio.h>
 #include <strings.h>
 #include <unistd.h>
@@ -15,31 +15,16 @@
 
 namespace layer {
 
-std::string ToTerminal(const char *text) {
-  std::string in = text ? text : "";
-  std::string out;
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return in;
-  std::vector<char> buffer(in.size() * 4 + 16);
-  char *src = &in[0];
-  size_t srcLeft = in.size();
-  while (srcLeft > 0) {
-    char *dst = buffer.data();
-    size_t dstLeft = buffer.size();
-    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buffer.data(), static_cast<size_t>(dst - buffer.data()));
-    if (r == static_cast<size_t>(-1)) {
-      // A byte that is no CP932 character is shown as '?'.
-      out += '?';
-      ++src;
-      --srcLeft;
-    }
-  }
-  iconv_close(cd);
+// A window's text as the terminal shows it (UTF-8), without carriage returns.
+std::string ToTerminal(const std::u16string &text) {
   std::string shown;
-  for (char c : out)
+  for (char c : ToUtf8(text))
     if (c != '\r') shown += c;
   return shown;
+}
+
+std::string ToTerminal(const char *text) {
+  return ToTerminal(Widen(932, text ? text : ""));
 }
 
 bool ReadAnswerLine(std::string *line) {
@@ -63,20 +48,21 @@ std::string &GameExecutable() {
   return name;
 }
 
-// A button as the window shows it (code page 932, as Windows labels it) and
-// the English word that also presses it.
+// A button as the window shows it (UTF-8 here) and the English word that
+// also presses it.
 struct Button {
   std::string label;
   const char *word;
   int id;
 };
 
+// A message box's buttons, labelled as a Japanese Windows labels them.
 std::vector<Button> ButtonsOf(UINT style) {
   switch (style & 0xF) {
     case MB_OKCANCEL:
-      return {{"OK", "ok", IDOK}, {"キャンセル", "cancel", IDCANCEL}};
+      return {{"OK", "ok", IDOK}, {ToTerminal("キャンセル"), "cancel", IDCANCEL}};
     case MB_YESNO:
-      return {{"はい", "yes", IDYES}, {"いいえ", "no", IDNO}};
+      return {{ToTerminal("はい"), "yes", IDYES}, {ToTerminal("いいえ"), "no", IDNO}};
     default:
       return {{"OK", "ok", IDOK}};
   }
@@ -110,7 +96,7 @@ int Match(const std::string &typed, const std::vector<Button> &buttons) {
   for (const Button &b : buttons) {
     if (strcasecmp(answer.c_str(), b.word) == 0) return b.id;
     if (answer.size() == 1 && tolower(static_cast<unsigned char>(answer[0])) == b.word[0]) return b.id;
-    if (strcasecmp(answer.c_str(), ToTerminal(b.label.c_str()).c_str()) == 0) return b.id;
+    if (strcasecmp(answer.c_str(), b.label.c_str()) == 0) return b.id;
   }
   return 0;
 }
@@ -133,7 +119,7 @@ bool Ask(const std::string &prompt, std::string *answer) {
 int PressButton(const std::vector<Button> &buttons) {
   std::string shown, words;
   for (const Button &b : buttons) {
-    shown += "  [" + ToTerminal(b.label.c_str()) + " = " + b.word + "]";
+    shown += "  [" + b.label + " = " + b.word + "]";
     words += (words.empty() ? "" : " / ") + std::string(b.word);
   }
   printf("%s\n", shown.c_str());
@@ -148,25 +134,26 @@ int PressButton(const std::vector<Button> &buttons) {
 
 class ConsoleFront : public Front {
  public:
-  int MessageBox(HWND, const char *text, const char *caption, UINT style) override {
-    printf("\n== %s ==%s\n%s\n", ToTerminal(caption).c_str(), IconOf(style), ToTerminal(text).c_str());
-    return PressButton(ButtonsOf(style));  // 0 at the end of input, as a box that could not be shown
+  int MessageBox(const MessageBoxView &view) override {
+    printf("\n== %s ==%s\n%s\n", ToTerminal(view.caption).c_str(), IconOf(view.style),
+           ToTerminal(view.text).c_str());
+    return PressButton(ButtonsOf(view.style));  // 0 at the end of input, as a box that could not be shown
   }
 
   // Printed in the order the dialog shows them: the group box's text, the
   // install folder framed by it, then the buttons, the default first.
   int DialogCommand(const DialogView &view) override {
-    printf("\n== %s == (dialog)\n", ToTerminal(view.title.c_str()).c_str());
+    printf("\n== %s == (dialog)\n", ToTerminal(view.title).c_str());
     for (const DialogView::Control &c : view.controls)
-      if (c.id == 0xFFFF) printf("  %s\n", ToTerminal(c.text.c_str()).c_str());
+      if (c.id == 0xFFFF) printf("  %s\n", ToTerminal(c.text).c_str());
     for (const DialogView::Control &c : view.controls)
-      if (c.className == "EDIT") printf("  | %s |\n", ToTerminal(c.text.c_str()).c_str());
+      if (c.className == "EDIT") printf("  | %s |\n", ToTerminal(c.text).c_str());
     std::vector<Button> buttons;
     for (const DialogView::Control &c : view.controls)
       if (c.id == IDOK)
-        buttons.insert(buttons.begin(), {c.text, "run", c.id});
+        buttons.insert(buttons.begin(), {ToTerminal(c.text), "run", c.id});
       else if (c.id == IDCANCEL)
-        buttons.push_back({c.text, "end", c.id});
+        buttons.push_back({ToTerminal(c.text), "end", c.id});
     if (buttons.empty()) return 0;
     return PressButton(buttons);  // 0 at the end of input, as the close box
   }
@@ -175,7 +162,7 @@ class ConsoleFront : public Front {
   void DialogDestroyed(const DialogView &) override {}
 
   void BrowserOpened(const BrowserView &view) override {
-    printf("\n== %s == (folder browser)\n", ToTerminal(view.title.c_str()).c_str());
+    printf("\n== %s == (folder browser)\n", ToTerminal(view.title).c_str());
   }
 
   // A typed folder is selected and OK pressed, which acts only while OK is
@@ -190,7 +177,7 @@ class ConsoleFront : public Front {
       ok = "disabled: " + game + " is not in this folder";
     }
     printf("  selected: %s   OK: %s\n",
-           view.selection.empty() ? "(none)" : ToTerminal(view.selection.c_str()).c_str(), ok.c_str());
+           view.selection.empty() ? "(none)" : ToTerminal(Widen(CP_ACP, view.selection)).c_str(), ok.c_str());
     std::string line;
     if (!Ask("folder path (an empty line: cancel) > ", &line) || line.empty())
       return {BrowserStep::Cancel, ""};
@@ -198,7 +185,8 @@ class ConsoleFront : public Front {
   }
 
   void BrowserClosed(const std::string &chosen) override {
-    printf("  %s\n", chosen.empty() ? "(no folder)" : ("chosen: " + ToTerminal(chosen.c_str())).c_str());
+    printf("  %s\n",
+           chosen.empty() ? "(no folder)" : ("chosen: " + ToTerminal(Widen(CP_ACP, chosen))).c_str());
   }
 
   // The progress window is one line on standard error, redrawn in place; a
@@ -216,7 +204,7 @@ class ConsoleFront : public Front {
     int filled = view.barWidth > 0 ? view.barFilled * kBarChars / view.barWidth : 0;
     int percent = view.barWidth > 0 ? view.barFilled * 100 / view.barWidth : 0;
     std::string line;
-    for (const std::string &text : view.texts) line += ToTerminal(text.c_str()) + "  ";
+    for (const std::u16string &text : view.texts) line += ToTerminal(text) + "  ";
     line += "[" + std::string(filled, '#') + std::string(kBarChars - filled, '.') + "] ";
     fprintf(stderr, "\r%s%3d%%\033[K", line.c_str(), percent);
     fflush(stderr);

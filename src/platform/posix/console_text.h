@@ -5,8 +5,9 @@
 
 namespace layer {
 
-// The program's code page 932 text as the terminal shows it (UTF-8),
-// without carriage returns.
+// A text as the terminal shows it (UTF-8), without carriage returns: a
+// window's UTF-16 text, or the program's code page 932 text.
+std::string ToTerminal(const std::u16string &text);
 std::string ToTerminal(const char *text);
 
 // One line of standard input without its line ending; false at the end of

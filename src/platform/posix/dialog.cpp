@@ -1,7 +1,10 @@
 // Modal dialogs. The dialog procedure gets WM_INITDIALOG, then the user's
 // commands as WM_COMMAND, until it calls EndDialog. EndDialog hides the
 // dialog at once; the dialog is destroyed only after the handler that
-// called it has returned, and DialogBoxParamA returns after that.
+// called it has returned, and DialogBoxParamA returns after that. The
+// template's texts are Unicode, as a resource's are: the Unicode call shows
+// them as they are, the ANSI call makes an ANSI dialog whose texts pass
+// through the system's code page, as on Windows.
 #include <vector>
 
 #include "layer.h"
@@ -29,6 +32,7 @@ OpenDialog *FindOpen(HWND window) {
 layer::DialogView ViewOf(HWND window, const layer::DialogTemplate &t) {
   layer::DialogView view;
   view.title = layer::WindowText(window);
+  view.unicode = layer::IsUnicodeWindow(window);
   for (int i = 0; i < t.controlCount; ++i) {
     const layer::DialogTemplate::Control &c = t.controls[i];
     view.controls.push_back({c.id, c.className, layer::WindowText(layer::ChildWithId(window, c.id))});
@@ -36,25 +40,24 @@ layer::DialogView ViewOf(HWND window, const layer::DialogTemplate &t) {
   return view;
 }
 
-}  // namespace
+// A text of the template as the dialog shows it: an ANSI dialog holds it in
+// the system's code page, so a character that code page lacks becomes '?'.
+std::u16string TemplateText(const char *cp932, bool unicode) {
+  std::u16string text = layer::Widen(932, cp932);
+  return unicode ? text : layer::Widen(CP_ACP, layer::Narrow(CP_ACP, text));
+}
 
-extern "C" {
-
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
-                        LPARAM initParam) {
-  if (layer::Enter("DialogBoxParamA", templateName,
-                   {reinterpret_cast<uintptr_t>(instance), reinterpret_cast<uintptr_t>(owner),
-                    static_cast<uint64_t>(initParam)}))
-    return -1;
+INT_PTR ShowDialog(const char *templateName, HWND owner, DLGPROC procedure, LPARAM initParam, bool unicode) {
   const layer::DialogTemplate *t = layer::FindDialogTemplate(templateName);
   if (!t || !procedure) {
     SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
     return -1;
   }
-  HWND window = layer::CreateWindowWithProcedure(nullptr, "#32770", owner, 0, t->title);
+  HWND window =
+      layer::CreateWindowWithProcedure(nullptr, "#32770", owner, 0, TemplateText(t->title, unicode), unicode);
   for (int i = 0; i < t->controlCount; ++i)
     layer::CreateWindowWithProcedure(nullptr, t->controls[i].className, window, t->controls[i].id,
-                                     t->controls[i].text);
+                                     TemplateText(t->controls[i].text, unicode), unicode);
   OpenDialogs().push_back({window, t, false, 0});
 
   layer::Front &front = layer::CurrentFront();
@@ -86,6 +89,29 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
       break;
     }
   return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initParam) {
+  if (layer::Enter("DialogBoxParamA", templateName,
+                   {reinterpret_cast<uintptr_t>(instance), reinterpret_cast<uintptr_t>(owner),
+                    static_cast<uint64_t>(initParam)}))
+    return -1;
+  return ShowDialog(templateName, owner, procedure, initParam, false);
+}
+
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initParam) {
+  std::string name = templateName ? layer::Narrow(CP_UTF8, templateName) : std::string();
+  if (layer::Enter("DialogBoxParamW", name.c_str(),
+                   {reinterpret_cast<uintptr_t>(instance), reinterpret_cast<uintptr_t>(owner),
+                    static_cast<uint64_t>(initParam)}))
+    return -1;
+  return ShowDialog(name.c_str(), owner, procedure, initParam, true);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

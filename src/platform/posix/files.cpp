@@ -443,9 +443,9 @@ HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
     return INVALID_HANDLE_VALUE;
   }
   // A name that ends in a separator finds nothing, not even a folder.
-  char last = name[strlen(name) - 1];
-  if (last == '\\' || last == '/' || stat(host.c_str(), &st) != 0) {
-    SetLastError(last == '\\' || last == '/' ? ERROR_FILE_NOT_FOUND : MissingError(host));
+  bool endsInSeparator = layer::EndsInSeparator(name);
+  if (endsInSeparator || stat(host.c_str(), &st) != 0) {
+    SetLastError(endsInSeparator ? ERROR_FILE_NOT_FOUND : MissingError(host));
     return INVALID_HANDLE_VALUE;
   }
   if (data) {

@@ -2,7 +2,10 @@
 // the calling thread: it tells its callback when it is ready and each time
 // the selection changes, takes BFFM_SETSELECTIONA and BFFM_ENABLEOK from
 // it, accepts OK only while OK is enabled, and hands a typed name that does
-// not resolve to the callback, which may keep the browser open.
+// not resolve to the callback, which may keep the browser open. Names are
+// typed in the system's code page; the edit field holds them in UTF-16,
+// and the browser opened by SHBrowseForFolderW hands them on in UTF-16
+// (BFFM_VALIDATEFAILEDW), the one by SHBrowseForFolderA in the code page.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -43,10 +46,10 @@ bool IsFolder(const std::string &path) {
   return !path.empty() && stat(layer::HostPath(path.c_str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A folder's path as the shell gives it: no trailing separator but at a root.
+// A folder's path as the shell gives it: no trailing separator but at a
+// root. The trail byte of a double-byte character is not a separator.
 std::string Normalized(std::string path) {
-  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\') && path[path.size() - 2] != ':')
-    path.pop_back();
+  while (path.size() > 1 && layer::EndsInSeparator(path) && path[path.size() - 2] != ':') path.pop_back();
   return path;
 }
 
@@ -88,7 +91,7 @@ bool NamedFolder(const std::string &typed, std::string *path) {
 }
 
 std::string DisplayName(const std::string &path) {
-  size_t slash = path.find_last_of("/\\");
+  size_t slash = layer::LastSeparator(path);
   if (slash == std::string::npos || slash + 1 == path.size()) return path;
   return path.substr(slash + 1);
 }
@@ -98,7 +101,8 @@ struct Browser {
   HWND edit;
   BFFCALLBACK callback;
   LPARAM data;
-  std::string title;
+  bool unicode;  // opened by SHBrowseForFolderW
+  std::u16string title;
   bool hasSelection;
   bool selectionVirtual;
   std::string selection;
@@ -108,7 +112,8 @@ struct Browser {
 Browser *g_Open = nullptr;
 
 layer::BrowserView ViewOf(const Browser &b) {
-  return {b.title, b.selectionVirtual ? std::string() : b.selection, layer::WindowText(b.edit), b.okEnabled};
+  return {b.title, b.selectionVirtual ? std::string() : b.selection, layer::WindowText(b.edit), b.okEnabled,
+          b.unicode};
 }
 
 // A new selection: the edit field shows its name, then the callback hears
@@ -117,7 +122,7 @@ void Select(Browser &b, bool isVirtual, const std::string &path) {
   b.hasSelection = true;
   b.selectionVirtual = isVirtual;
   b.selection = isVirtual ? std::string() : Normalized(path);
-  if (b.edit) SetWindowTextA(b.edit, isVirtual ? "" : DisplayName(b.selection).c_str());
+  if (b.edit) layer::SetWindowTextOf(b.edit, isVirtual ? u"" : layer::Widen(CP_ACP, DisplayName(b.selection)));
   if (!b.callback) return;
   LPITEMIDLIST item = NewItem(isVirtual, b.selection);
   b.callback(b.window, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(item), b.data);
@@ -138,8 +143,13 @@ LRESULT CALLBACK BrowserProcedure(HWND, UINT message, WPARAM wParam, LPARAM lPar
 // What OK chooses: the selection while the edit field still shows its
 // name, else the folder the typed name resolves to, absolute or inside the
 // selection; false when it resolves to none.
+// The edit field's text in the system's code page, as paths are named.
+std::string EditText(const Browser &b) {
+  return layer::Narrow(CP_ACP, layer::WindowText(b.edit));
+}
+
 bool Resolve(const Browser &b, std::string *chosen, bool *isVirtual) {
-  std::string typed = layer::WindowText(b.edit);
+  std::string typed = EditText(b);
   *isVirtual = false;
   if (!b.edit || typed.empty() ||
       (b.hasSelection && typed == DisplayName(b.selection) && !b.selectionVirtual)) {
@@ -155,39 +165,48 @@ bool Resolve(const Browser &b, std::string *chosen, bool *isVirtual) {
   return true;
 }
 
-// Tells the callback of a typed name that does not resolve. False when the
-// browser is to close: the callback's nonzero answer keeps it open.
-bool Validate(const Browser &b, const BROWSEINFOA *info) {
-  if (!(info->ulFlags & BIF_VALIDATE) || !b.callback) return true;
-  std::string typed = layer::WindowText(b.edit);
+// Tells the callback of a typed name that does not resolve, in the
+// character set the browser was opened in. False when the browser is to
+// close: the callback's nonzero answer keeps it open.
+bool Validate(const Browser &b, UINT flags) {
+  if (!(flags & BIF_VALIDATE) || !b.callback) return true;
+  if (b.unicode) {
+    std::u16string typed = layer::WindowText(b.edit);
+    return b.callback(b.window, BFFM_VALIDATEFAILEDW, reinterpret_cast<LPARAM>(typed.c_str()), b.data) != 0;
+  }
+  std::string typed = EditText(b);
   return b.callback(b.window, BFFM_VALIDATEFAILEDA, reinterpret_cast<LPARAM>(typed.c_str()), b.data) != 0;
 }
 
-}  // namespace
+// What SHBrowseForFolderA and SHBrowseForFolderW both take, the title in
+// UTF-16 and the display name's buffer in either character set.
+struct BrowseRequest {
+  HWND owner;
+  std::u16string title;
+  UINT flags;
+  BFFCALLBACK callback;
+  LPARAM data;
+  bool unicode;
+  LPSTR displayName;
+  LPWSTR displayNameW;
+};
 
-namespace layer {
+LPITEMIDLIST Browse(const BrowseRequest &request);
 
-int LiveItemCount() {
-  return static_cast<int>(LiveItems().size());
-}
-
-}  // namespace layer
-
-extern "C" {
-
-LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
-  if (layer::Enter("SHBrowseForFolderA", info ? info->lpszTitle : nullptr,
-                   {info ? reinterpret_cast<uintptr_t>(info->hwndOwner) : 0u, info ? info->ulFlags : 0u}))
-    return nullptr;
-  if (!info || g_Open) return nullptr;
+// The browser's own loop: the callback hears of it, the front takes the
+// user's steps, and OK returns the chosen item.
+LPITEMIDLIST Browse(const BrowseRequest &request) {
+  if (g_Open) return nullptr;
   Browser b = {};
-  b.window = layer::CreateWindowWithProcedure(BrowserProcedure, "#32770", info->hwndOwner, 0, "");
-  b.edit = (info->ulFlags & BIF_EDITBOX)
-               ? layer::CreateWindowWithProcedure(nullptr, "Edit", b.window, 0x3744, "")
+  b.window =
+      layer::CreateWindowWithProcedure(BrowserProcedure, "#32770", request.owner, 0, u"", request.unicode);
+  b.edit = (request.flags & BIF_EDITBOX)
+               ? layer::CreateWindowWithProcedure(nullptr, "Edit", b.window, 0x3744, u"", request.unicode)
                : nullptr;
-  b.callback = info->lpfn;
-  b.data = info->lParam;
-  b.title = info->lpszTitle ? info->lpszTitle : "";
+  b.callback = request.callback;
+  b.data = request.data;
+  b.unicode = request.unicode;
+  b.title = request.title;
   b.okEnabled = true;
   g_Open = &b;
 
@@ -209,7 +228,7 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
         Select(b, true, "");
         break;
       case layer::BrowserStep::Type:
-        if (b.edit) SetWindowTextA(b.edit, step.text.c_str());
+        if (b.edit) layer::SetWindowTextOf(b.edit, layer::Widen(CP_ACP, step.text));
         break;
       case layer::BrowserStep::Cancel:
         open = false;
@@ -219,8 +238,8 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
         if (NamedFolder(step.text, &folder)) {
           Select(b, false, folder);
         } else if (b.edit) {
-          SetWindowTextA(b.edit, step.text.c_str());
-          open = Validate(b, info);
+          layer::SetWindowTextOf(b.edit, layer::Widen(CP_ACP, step.text));
+          open = Validate(b, request.flags);
           break;
         }
       }
@@ -230,14 +249,19 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
         bool isVirtual = false;
         if (Resolve(b, &chosen, &isVirtual)) {
           result = NewItem(isVirtual, chosen);
-          if (info->pszDisplayName) {
-            std::string name = isVirtual ? std::string("Network") : DisplayName(chosen);
+          std::string name = isVirtual ? std::string("Network") : DisplayName(chosen);
+          if (request.displayName) {
             name = name.substr(0, MAX_PATH - 1);
-            memcpy(info->pszDisplayName, name.c_str(), name.size() + 1);
+            memcpy(request.displayName, name.c_str(), name.size() + 1);
+          }
+          if (request.displayNameW) {
+            std::u16string wide = layer::Widen(CP_ACP, name).substr(0, MAX_PATH - 1);
+            wide.copy(request.displayNameW, wide.size());
+            request.displayNameW[wide.size()] = 0;
           }
           open = false;
         } else {
-          open = Validate(b, info);
+          open = Validate(b, request.flags);
         }
         break;
       }
@@ -247,6 +271,37 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
   layer::DestroyWindowHandle(b.window);
   front.BrowserClosed(result ? chosen : std::string());
   return result;
+}
+
+}  // namespace
+
+namespace layer {
+
+int LiveItemCount() {
+  return static_cast<int>(LiveItems().size());
+}
+
+}  // namespace layer
+
+extern "C" {
+
+LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
+  if (layer::Enter("SHBrowseForFolderA", info ? info->lpszTitle : nullptr,
+                   {info ? reinterpret_cast<uintptr_t>(info->hwndOwner) : 0u, info ? info->ulFlags : 0u}))
+    return nullptr;
+  if (!info) return nullptr;
+  return Browse({info->hwndOwner, layer::Widen(CP_ACP, info->lpszTitle ? info->lpszTitle : ""), info->ulFlags,
+                 info->lpfn, info->lParam, false, info->pszDisplayName, nullptr});
+}
+
+LPITEMIDLIST SHBrowseForFolderW(LPBROWSEINFOW info) {
+  std::u16string title = info && info->lpszTitle ? info->lpszTitle : u"";
+  if (layer::Enter("SHBrowseForFolderW", layer::ToUtf8(title).c_str(),
+                   {info ? reinterpret_cast<uintptr_t>(info->hwndOwner) : 0u, info ? info->ulFlags : 0u}))
+    return nullptr;
+  if (!info) return nullptr;
+  return Browse(
+      {info->hwndOwner, title, info->ulFlags, info->lpfn, info->lParam, true, nullptr, info->pszDisplayName});
 }
 
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path) {

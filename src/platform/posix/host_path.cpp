@@ -68,6 +68,21 @@ std::string WithHostSeparators(const char *path) {
 
 namespace layer {
 
+size_t LastSeparator(const std::string &path) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size())
+      ++i;
+    else if (path[i] == '\\' || path[i] == '/')
+      last = i;
+  }
+  return last;
+}
+
+bool EndsInSeparator(const std::string &path) {
+  return !path.empty() && LastSeparator(path) == path.size() - 1;
+}
+
 std::string HostPath(const char *path) {
   if (!path) return std::string();
   std::string written = WithHostSeparators(path);

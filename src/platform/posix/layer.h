@@ -15,16 +15,46 @@
 namespace layer {
 
 // Turns a Windows-style path into the host's: both separators become '/',
-// except a 0x5C that is the trail byte of a code page 932 character, and a
-// name that does not exist as written finds the entry that differs from it
-// only in the case of ASCII letters, as on Windows. Every call that takes a
-// path goes through it.
+// except a 0x5C that is the trail byte of a double-byte character of the
+// system's code page, and a name that does not exist as written finds the
+// entry that differs from it only in the case of ASCII letters, as on
+// Windows. Every call that takes a path goes through it.
 std::string HostPath(const char *path);
 
-// True for a lead byte of code page 932; the next byte belongs to it.
-inline bool IsLeadByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+// The system's ANSI code page, which GetACP reports and the ANSI calls
+// read their texts and paths in: 932 unless the test control sets another.
+UINT AnsiCodePage();
+void SetAnsiCodePage(UINT codePage);
+
+// True for a lead byte of the system's code page: the next byte belongs to
+// the same character.
+bool IsLeadByte(unsigned char c);
+
+// The position of a path's last separator ('\\' or '/'), never the trail
+// byte of a double-byte character; npos when it has none.
+size_t LastSeparator(const std::string &path);
+// True when the path's last character is a separator.
+bool EndsInSeparator(const std::string &path);
+
+// Conversions between a code page (CP_ACP for the system's) and UTF-16. A
+// byte sequence without a character becomes U+FFFD, or fails a strict
+// conversion; a character the code page lacks becomes '?'.
+bool Widen(UINT codePage, const std::string &bytes, bool strict, std::u16string *wide);
+std::u16string Widen(UINT codePage, const std::string &bytes);
+std::string Narrow(UINT codePage, const std::u16string &wide, bool *usedDefault = nullptr);
+std::string ToUtf8(const std::u16string &wide);
+
+// A message box as the user sees it, with the bytes the ANSI call was given
+// (for the Unicode call, its texts in the system's code page).
+struct MessageBoxView {
+  HWND owner;
+  std::u16string text;
+  std::u16string caption;
+  UINT style;
+  bool unicode;  // shown by MessageBoxW
+  std::string textBytes;
+  std::string captionBytes;
+};
 
 // A modal dialog as the user sees it: its title and its controls in
 // template order.
@@ -32,18 +62,20 @@ struct DialogView {
   struct Control {
     int id;
     std::string className;
-    std::string text;
+    std::u16string text;
   };
-  std::string title;
+  std::u16string title;
   std::vector<Control> controls;
+  bool unicode;  // made by DialogBoxParamW
 };
 
 // The folder browser as the user sees it.
 struct BrowserView {
-  std::string title;      // the text above the folder tree
+  std::u16string title;   // the text above the folder tree
   std::string selection;  // the selected folder's path; empty for none or a virtual item
-  std::string edit;       // the edit field's text
+  std::u16string edit;    // the edit field's text
   bool okEnabled;
+  bool unicode;  // opened by SHBrowseForFolderW
 };
 
 // One thing the user does in the folder browser.
@@ -67,23 +99,24 @@ struct BrowserStep {
 struct WindowView {
   HWND window;
   std::string className;
-  std::string caption;
+  std::u16string caption;
   HWND owner;
   DWORD style;
   DWORD exStyle;
-  std::vector<std::string> texts;  // its child windows' texts, in the order they were made
+  std::vector<std::u16string> texts;  // its child windows' texts, in the order they were made
   // The bar its last paint drew: the width filled in the highlight colour
   // out of the width filled in that colour and in the window colour
   // together; 0 of 0 before the first paint.
   int barFilled;
   int barWidth;
+  bool unicode;  // of a class registered by RegisterClassW
 };
 
 // What the user sees: every window of the program goes through a front.
 class Front {
  public:
   virtual ~Front() = default;
-  virtual int MessageBox(HWND owner, const char *text, const char *caption, UINT style) = 0;
+  virtual int MessageBox(const MessageBoxView &view) = 0;
   // The id of the control the user pressed in the dialog, or 0 for its
   // close box.
   virtual int DialogCommand(const DialogView &view) = 0;
@@ -132,12 +165,16 @@ bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> a
            std::initializer_list<const char *> texts = {});
 
 // Windows: a handle with a procedure, a class, a text and children, and
-// the thread's queue.
+// the thread's queue. A window keeps its text in UTF-16, as Windows does;
+// an ANSI window reads and takes it in the system's code page.
 HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className = "", HWND parent = nullptr,
-                               int id = 0, const char *text = "");
+                               int id = 0, const std::u16string &text = std::u16string(),
+                               bool unicode = false);
 void DestroyWindowHandle(HWND window);  // and its children
 bool IsWindowHandle(HWND window);
-std::string WindowText(HWND window);
+bool IsUnicodeWindow(HWND window);
+std::u16string WindowText(HWND window);
+void SetWindowTextOf(HWND window, const std::u16string &text);
 // The child of a window with that id, or null.
 HWND ChildWithId(HWND parent, int id);
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

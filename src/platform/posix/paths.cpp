@@ -1,5 +1,6 @@
 // The program's own path and the path helpers of the shell and the C
-// runtime. Both separators count, and code page 932 trail bytes never do.
+// runtime. Both separators count, and the trail bytes of the system's code
+// page never do.
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -24,16 +25,9 @@ size_t RootLength(const char *path) {
 }
 
 // Index of the last separator at or after `from`, or -1.
-long LastSeparator(const char *path, size_t from) {
-  long last = -1;
-  for (size_t i = 0; path[i]; ++i) {
-    if (layer::IsLeadByte(static_cast<unsigned char>(path[i])) && path[i + 1]) {
-      ++i;
-      continue;
-    }
-    if (i >= from && IsSeparator(path[i])) last = static_cast<long>(i);
-  }
-  return last;
+long LastSeparatorFrom(const char *path, size_t from) {
+  size_t last = layer::LastSeparator(path);
+  return last != std::string::npos && last >= from ? static_cast<long>(last) : -1;
 }
 
 void CopyPart(char *out, size_t room, const char *begin, size_t length) {
@@ -80,7 +74,7 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR name, DWORD size) {
 BOOL PathRemoveFileSpecA(LPSTR path) {
   if (!path) return FALSE;
   size_t root = RootLength(path);
-  long last = LastSeparator(path, root);
+  long last = LastSeparatorFrom(path, root);
   size_t cut = last >= 0 ? static_cast<size_t>(last) : root;
   if (path[cut] == '\0') return FALSE;
   path[cut] = '\0';
@@ -98,7 +92,7 @@ void _splitpath(const char *path, char *drive, char *dir, char *fname, char *ext
   size_t driveLength = p[0] && p[1] == ':' ? 2 : 0;
   CopyPart(drive, _MAX_DRIVE, p, driveLength);
   const char *rest = p + driveLength;
-  long last = LastSeparator(rest, 0);
+  long last = LastSeparatorFrom(rest, 0);
   size_t dirLength = last >= 0 ? static_cast<size_t>(last) + 1 : 0;
   CopyPart(dir, _MAX_DIR, rest, dirLength);
   const char *name = rest + dirLength;

@@ -24,7 +24,7 @@ BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int folder, BOOL create) {
   if (stat(layer::HostPath(value).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
   // The path comes without a trailing separator, as Windows gives it.
   std::string found = value;
-  while (found.size() > 1 && (found.back() == '/' || found.back() == '\\')) found.pop_back();
+  while (found.size() > 1 && layer::EndsInSeparator(found)) found.pop_back();
   if (found.size() >= MAX_PATH) return FALSE;
   memcpy(path, found.c_str(), found.size() + 1);
   return TRUE;

@@ -58,23 +58,52 @@ int LiveOpen() {
   return layer::OpenHandleCount();
 }
 
-std::string ControlText(const layer::DialogView &view, int id) {
+std::u16string ControlText(const layer::DialogView &view, int id) {
   for (const layer::DialogView::Control &c : view.controls)
     if (c.id == id) return c.text;
-  return std::string();
+  return std::u16string();
+}
+
+std::string InAnsi(const std::u16string &text) {
+  return layer::Narrow(CP_ACP, text);
+}
+
+// A transcript entry for a window as it was shown; its texts in the
+// system's code page are those it showed.
+Window Seen(const char *kind, HWND owner, const std::u16string &caption, const std::u16string &text,
+             UINT style, int answer, bool unicode) {
+  Window w;
+  w.kind = kind;
+  w.owner = owner;
+  w.caption = InAnsi(caption);
+  w.text = InAnsi(text);
+  w.style = style;
+  w.answer = answer;
+  w.openHandles = LiveOpen();
+  w.unicode = unicode;
+  w.shownCaption = caption;
+  w.shownText = text;
+  return w;
 }
 
 void Record(const char *kind, const layer::DialogView &view, int answer) {
-  S().transcript.push_back(
-      {kind, nullptr, view.title, ControlText(view, 1001), 0, answer, LiveOpen(), ControlText(view, 0xFFFF)});
+  Window w = Seen(kind, nullptr, view.title, ControlText(view, 1001), 0, answer, view.unicode);
+  w.shownGroup = ControlText(view, 0xFFFF);
+  w.group = InAnsi(w.shownGroup);
+  for (const layer::DialogView::Control &c : view.controls) w.shownControls.push_back(c.text);
+  S().transcript.push_back(w);
 }
 
 class ScriptedFront : public layer::Front {
  public:
-  int MessageBox(HWND owner, const char *text, const char *caption, UINT style) override {
-    bool okOnly = (style & 0xF) == MB_OK;
+  int MessageBox(const layer::MessageBoxView &view) override {
+    bool okOnly = (view.style & 0xF) == MB_OK;
     int answer = TakeAnswer(okOnly ? IDOK : 0, "a message box", okOnly);
-    S().transcript.push_back({"MessageBox", owner, caption, text, style, answer, LiveOpen(), ""});
+    // Exactly the bytes the ANSI call was given.
+    Window w = Seen("MessageBox", view.owner, view.caption, view.text, view.style, answer, view.unicode);
+    w.caption = view.captionBytes;
+    w.text = view.textBytes;
+    S().transcript.push_back(w);
     return answer;
   }
 
@@ -88,7 +117,7 @@ class ScriptedFront : public layer::Front {
   void DialogDestroyed(const layer::DialogView &view) override { Record("DialogDestroyed", view, 0); }
 
   void BrowserOpened(const layer::BrowserView &view) override {
-    S().transcript.push_back({"Browser", nullptr, view.title, "", 0, 0, LiveOpen(), ""});
+    S().transcript.push_back(Seen("Browser", nullptr, view.title, u"", 0, 0, view.unicode));
   }
 
   layer::BrowserStep NextBrowserStep(const layer::BrowserView &) override {
@@ -103,30 +132,39 @@ class ScriptedFront : public layer::Front {
   }
 
   void BrowserClosed(const std::string &chosen) override {
-    S().transcript.push_back({"BrowserClosed", nullptr, "", chosen, 0, 0, LiveOpen(), ""});
+    Window w = Seen("BrowserClosed", nullptr, u"", u"", 0, 0, false);
+    w.text = chosen;
+    w.shownText = layer::Widen(CP_ACP, chosen);
+    S().transcript.push_back(w);
   }
 
   void WindowShown(const layer::WindowView &view) override {
     RecordWindow("Shown", view);
-    S().transcript.push_back(
-        {"Window", view.owner, view.caption, JoinedTexts(view), view.style, 0, LiveOpen(), ""});
+    RecordInTranscript("Window", view);
   }
   void WindowPainted(const layer::WindowView &view) override { RecordWindow("Painted", view); }
   void WindowDestroyed(const layer::WindowView &view) override {
     RecordWindow("Destroyed", view);
-    S().transcript.push_back(
-        {"WindowDestroyed", view.owner, view.caption, JoinedTexts(view), view.style, 0, LiveOpen(), ""});
+    RecordInTranscript("WindowDestroyed", view);
   }
 
  private:
-  static std::string JoinedTexts(const layer::WindowView &view) {
-    std::string joined;
-    for (const std::string &text : view.texts) joined += (joined.empty() ? "" : "\n") + text;
+  // The child windows' texts, one a line.
+  static std::u16string JoinedTexts(const layer::WindowView &view) {
+    std::u16string joined;
+    for (const std::u16string &text : view.texts) joined += (joined.empty() ? u"" : u"\n") + text;
     return joined;
   }
+  static void RecordInTranscript(const char *kind, const layer::WindowView &view) {
+    S().transcript.push_back(
+        Seen(kind, view.owner, view.caption, JoinedTexts(view), view.style, 0, view.unicode));
+  }
   static void RecordWindow(const char *kind, const layer::WindowView &view) {
-    S().windowEvents.push_back({kind, view.window, view.className, view.caption, view.owner, view.style,
-                                view.exStyle, view.texts, view.barFilled, view.barWidth});
+    std::vector<std::string> texts;
+    for (const std::u16string &text : view.texts) texts.push_back(InAnsi(text));
+    S().windowEvents.push_back({kind, view.window, view.className, InAnsi(view.caption), view.owner,
+                                view.style, view.exStyle, texts, view.barFilled, view.barWidth, view.unicode,
+                                view.caption, view.texts});
   }
 };
 
@@ -180,12 +218,17 @@ Observer observer;
 }  // namespace
 
 void Reset() {
+  layer::SetAnsiCodePage(932);
   layer::CloseAllHandles();
   layer::ForgetAllAttributes();
   layer::ResetWindows();
   S() = State();
   layer::SetFront(&scriptedFront);
   layer::SetObserver(&observer);
+}
+
+void SetCodePage(UINT codePage) {
+  layer::SetAnsiCodePage(codePage);
 }
 
 void Answer(int answer) {

@@ -14,9 +14,13 @@
 namespace testctl {
 
 // Puts the layer in its starting state: the scripted front with an empty
-// script, empty logs, no faults and no replaced figures. Handles a test left
-// open are closed.
+// script, empty logs, no faults, no replaced figures and code page 932 as
+// the system's. Handles a test left open are closed.
 void Reset();
+
+// The system's ANSI code page, as GetACP reports it: 932, 1252, 936, 949,
+// 950 or 65001 (UTF-8).
+void SetCodePage(UINT codePage);
 
 // The script: what the user does, in order. Answer() queues the answer to
 // the next message box (a button id) or the dialog (the command id; 0 is
@@ -37,7 +41,10 @@ void BrowserCancel();
 void BrowserSubmit(const std::string &text);
 const std::vector<std::string> &ScriptErrors();
 
-// One window the program showed, or a change to one.
+// One window the program showed, or a change to one. The texts are in the
+// system's code page, as the ANSI calls take them (a message box's exactly
+// as the ANSI call was given them); the shown texts are what the screen
+// shows, in UTF-16.
 struct Window {
   // "MessageBox", "Dialog" (shown, waiting for the user), "DialogEnded"
   // (hidden by EndDialog), "DialogDestroyed", "Browser" (opened),
@@ -51,6 +58,11 @@ struct Window {
   int answer;
   int openHandles;    // files and searches open while it was shown
   std::string group;  // the dialog's group box caption
+  bool unicode;       // shown by a Unicode call
+  std::u16string shownCaption;
+  std::u16string shownText;
+  std::u16string shownGroup;
+  std::vector<std::u16string> shownControls;  // a dialog's controls in template order
 };
 const std::vector<Window> &Transcript();
 // The kinds of the transcript's entries, in order.
@@ -62,13 +74,16 @@ struct WindowEvent {
   std::string kind;  // "Shown", "Painted", "Destroyed"
   HWND window;
   std::string className;
-  std::string caption;
+  std::string caption;  // in the system's code page
   HWND owner;
   DWORD style;
   DWORD exStyle;
-  std::vector<std::string> texts;  // its child windows' texts, in order
+  std::vector<std::string> texts;  // its child windows' texts, in order, in the system's code page
   int barFilled;                   // the bar painted last: filled width
   int barWidth;                    // out of this; 0 of 0 before any
+  bool unicode;                    // of a class registered by RegisterClassW
+  std::u16string shownCaption;
+  std::vector<std::u16string> shownTexts;
 };
 const std::vector<WindowEvent> &WindowEvents();
 

@@ -30,6 +30,10 @@ typedef void *LPVOID;
 typedef const void *LPCVOID;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
+// UTF-16 code units, as Windows' Unicode calls take them.
+typedef char16_t WCHAR;
+typedef WCHAR *LPWSTR;
+typedef const WCHAR *LPCWSTR;
 typedef DWORD *LPDWORD;
 typedef struct HWND__ *HWND;
 typedef struct HINSTANCE__ *HINSTANCE;
@@ -171,6 +175,18 @@ typedef struct tagWNDCLASSA {
   LPCSTR lpszMenuName;
   LPCSTR lpszClassName;
 } WNDCLASSA;
+typedef struct tagWNDCLASSW {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+} WNDCLASSW;
 typedef struct tagPAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -229,6 +245,16 @@ typedef struct _browseinfoA {
   LPARAM lParam;
   int iImage;
 } BROWSEINFOA, *LPBROWSEINFOA;
+typedef struct _browseinfoW {
+  HWND hwndOwner;
+  LPCITEMIDLIST pidlRoot;
+  LPWSTR pszDisplayName;
+  LPCWSTR lpszTitle;
+  UINT ulFlags;
+  BFFCALLBACK lpfn;
+  LPARAM lParam;
+  int iImage;
+} BROWSEINFOW, *LPBROWSEINFOW;
 #define BIF_RETURNONLYFSDIRS 0x0001u
 #define BIF_EDITBOX 0x0010u
 #define BIF_VALIDATE 0x0020u
@@ -239,6 +265,12 @@ typedef struct _browseinfoA {
 #define BFFM_IUNKNOWN 5
 #define BFFM_ENABLEOK (WM_USER + 101)
 #define BFFM_SETSELECTIONA (WM_USER + 102)
+
+// Code pages.
+#define CP_ACP 0
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x00000008u
+#define ERROR_NO_UNICODE_TRANSLATION 1113
 
 // Special folders.
 #define CSIDL_APPDATA 0x001a
@@ -294,22 +326,38 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
 BOOL TranslateMessage(const MSG *message);
 LRESULT DispatchMessageA(const MSG *message);
 
+UINT GetACP(void);
+BOOL IsDBCSLeadByte(BYTE c);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide, int wideRoom);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes, int byteRoom,
+                        LPCSTR defaultChar, BOOL *usedDefaultChar);
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                        LPARAM initParam);
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 ATOM RegisterClassA(const WNDCLASSA *windowClass);
+ATOM RegisterClassW(const WNDCLASSW *windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
@@ -328,6 +376,7 @@ int ReleaseDC(HWND window, HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 
 LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info);
+LPITEMIDLIST SHBrowseForFolderW(LPBROWSEINFOW info);
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path);
 void CoTaskMemFree(LPVOID memory);
 

@@ -17,7 +17,8 @@ namespace {
 struct Window {
   WNDPROC procedure;
   std::string className;
-  std::string text;
+  std::u16string text;
+  bool unicode;  // made by a Unicode call, or of a class registered by one
   HWND parent;
   int id;
   DWORD style;
@@ -29,10 +30,23 @@ struct Window {
   int barWidth;
 };
 
+// A class the program registered: its procedure and name, and whether it
+// was registered by the Unicode call.
+struct WindowClass {
+  WNDPROC procedure;
+  std::string name;
+  bool unicode;
+};
+
 // The classes the program registered, by name in any case.
-std::map<std::string, WNDCLASSA> &Classes() {
-  static std::map<std::string, WNDCLASSA> classes;
+std::map<std::string, WindowClass> &Classes() {
+  static std::map<std::string, WindowClass> classes;
   return classes;
+}
+
+// A class name of ASCII letters, as the Unicode calls take it.
+std::string ClassName(LPCWSTR name) {
+  return name ? layer::Narrow(CP_UTF8, name) : std::string();
 }
 
 std::string ClassKey(const char *name) {
@@ -73,8 +87,8 @@ bool InRange(UINT message, UINT low, UINT high) {
 
 layer::WindowView ViewOf(HWND window) {
   const Window &w = Windows()[window];
-  layer::WindowView view = {window,    w.className, w.text,      w.parent,  w.style,
-                            w.exStyle, {},          w.barFilled, w.barWidth};
+  layer::WindowView view = {window,    w.className, w.text,      w.parent,   w.style,
+                            w.exStyle, {},          w.barFilled, w.barWidth, w.unicode};
   // Handles are handed out in rising order, so this is the order of making.
   for (const auto &entry : Windows())
     if (entry.second.parent == window) view.texts.push_back(entry.second.text);
@@ -91,12 +105,12 @@ bool IsShownToFront(const Window &w) {
 namespace layer {
 
 HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className, HWND parent, int id,
-                               const char *text) {
+                               const std::u16string &text, bool unicode) {
   static uintptr_t next = 0x10010;
   HWND window = reinterpret_cast<HWND>(next);
   next += 0x10;
   Windows()[window] = {
-      procedure, className ? className : "", text ? text : "", parent, id, 0, 0, false, false, 0, 0, 0};
+      procedure, className ? className : "", text, unicode, parent, id, 0, 0, false, false, 0, 0, 0};
   return window;
 }
 
@@ -121,9 +135,19 @@ bool IsWindowHandle(HWND window) {
   return Windows().count(window) != 0;
 }
 
-std::string WindowText(HWND window) {
+bool IsUnicodeWindow(HWND window) {
   auto it = Windows().find(window);
-  return it == Windows().end() ? std::string() : it->second.text;
+  return it != Windows().end() && it->second.unicode;
+}
+
+std::u16string WindowText(HWND window) {
+  auto it = Windows().find(window);
+  return it == Windows().end() ? std::u16string() : it->second.text;
+}
+
+void SetWindowTextOf(HWND window, const std::u16string &text) {
+  auto it = Windows().find(window);
+  if (it != Windows().end()) it->second.text = text;
 }
 
 HWND ChildWithId(HWND parent, int id) {
@@ -207,27 +231,65 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return layer::SendToWindow(window, message, wParam, lParam);
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text) {
-  layer::Enter("SetWindowTextA", text, {reinterpret_cast<uintptr_t>(window)});
+// A window keeps its text in UTF-16: the ANSI calls convert from the
+// system's code page, as on Windows.
+namespace {
+
+BOOL SetText(HWND window, const std::u16string &text) {
   auto it = Windows().find(window);
   if (it == Windows().end()) {
     SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
     return FALSE;
   }
-  it->second.text = text ? text : "";
+  it->second.text = text;
   return TRUE;
 }
 
-BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
-  layer::Enter("SetDlgItemTextA", text, {reinterpret_cast<uintptr_t>(dialog), static_cast<uint64_t>(id)});
+BOOL SetItemText(HWND dialog, int id, const std::u16string &text) {
   // Control ids are 16 bits: -1 names the control stored as 0xFFFF.
   HWND control = layer::ChildWithId(dialog, id & 0xFFFF);
   if (!control) {
     SetLastError(1421);  // ERROR_CONTROL_ID_NOT_FOUND
     return FALSE;
   }
-  Windows()[control].text = text ? text : "";
+  Windows()[control].text = text;
   return TRUE;
+}
+
+std::u16string FromAnsi(LPCSTR text) {
+  return layer::Widen(CP_ACP, text ? text : "");
+}
+
+std::u16string FromWide(LPCWSTR text) {
+  return text ? std::u16string(text) : std::u16string();
+}
+
+// A Unicode call's text, as the call log keeps it: in UTF-8.
+std::string Logged(LPCWSTR text) {
+  return text ? layer::ToUtf8(text) : std::string();
+}
+
+}  // namespace
+
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+  layer::Enter("SetWindowTextA", text, {reinterpret_cast<uintptr_t>(window)});
+  return SetText(window, FromAnsi(text));
+}
+
+BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+  layer::Enter("SetWindowTextW", Logged(text).c_str(), {reinterpret_cast<uintptr_t>(window)});
+  return SetText(window, FromWide(text));
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
+  layer::Enter("SetDlgItemTextA", text, {reinterpret_cast<uintptr_t>(dialog), static_cast<uint64_t>(id)});
+  return SetItemText(dialog, id, FromAnsi(text));
+}
+
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
+  layer::Enter("SetDlgItemTextW", Logged(text).c_str(),
+               {reinterpret_cast<uintptr_t>(dialog), static_cast<uint64_t>(id)});
+  return SetItemText(dialog, id, FromWide(text));
 }
 
 HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName) {
@@ -241,7 +303,7 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
       continue;
     }
     if (className && strcasecmp(entry.second.className.c_str(), className) != 0) continue;
-    if (windowName && entry.second.text != windowName) continue;
+    if (windowName && entry.second.text != FromAnsi(windowName)) continue;
     return entry.first;
   }
   return nullptr;
@@ -252,25 +314,25 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
 // Window classes, windows of the program's own and their painting.
 extern "C" {
 
-ATOM RegisterClassA(const WNDCLASSA *windowClass) {
-  if (layer::Enter("RegisterClassA", windowClass ? windowClass->lpszClassName : nullptr)) return 0;
-  if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
+namespace {
+
+ATOM Register(const char *name, WNDPROC procedure, bool unicode) {
+  if (!name || !procedure) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::string key = ClassKey(windowClass->lpszClassName);
+  std::string key = ClassKey(name);
   if (Classes().count(key) || key == "static") {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
   }
-  Classes()[key] = *windowClass;
+  Classes()[key] = {procedure, name, unicode};
   static ATOM next = 0xC000;
   return next++;
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
-  layer::Enter("UnregisterClassA", className);
-  if (Classes().erase(ClassKey(className)) == 0) {
+BOOL Unregister(const char *name) {
+  if (Classes().erase(ClassKey(name)) == 0) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return FALSE;
   }
@@ -278,12 +340,11 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
 }
 
 // The program makes windows of its own classes and static texts inside
-// them; for a child the menu handle is its id.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int, int,
-                     HWND parent, HMENU menu, HINSTANCE, LPVOID) {
-  if (layer::Enter("CreateWindowExA", className,
-                   {exStyle, style, reinterpret_cast<uintptr_t>(parent), reinterpret_cast<uintptr_t>(menu)}))
-    return nullptr;
+// them; for a child the menu handle is its id. A window of a class that
+// the Unicode call registered is a Unicode window, as is every window the
+// Unicode call makes.
+HWND Create(DWORD exStyle, const char *className, const std::u16string &text, DWORD style, HWND parent,
+            HMENU menu, bool unicodeCall) {
   auto found = Classes().find(ClassKey(className));
   bool isStatic = ClassKey(className) == "static";
   if ((found == Classes().end() && !isStatic) || (parent && !layer::IsWindowHandle(parent)) ||
@@ -292,9 +353,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   int id = style & WS_CHILD ? static_cast<int>(reinterpret_cast<uintptr_t>(menu)) : 0;
-  HWND window = layer::CreateWindowWithProcedure(isStatic ? nullptr : found->second.lpfnWndProc,
-                                                 isStatic ? "Static" : found->second.lpszClassName, parent,
-                                                 id, windowName);
+  bool unicode = isStatic ? unicodeCall : found->second.unicode;
+  HWND window = layer::CreateWindowWithProcedure(isStatic ? nullptr : found->second.procedure,
+                                                 isStatic ? "Static" : found->second.name.c_str(), parent, id,
+                                                 text, unicode);
   Window &w = Windows()[window];
   w.style = style;
   w.exStyle = exStyle;
@@ -302,6 +364,52 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w.invalid = (style & WS_VISIBLE) != 0;
   if (IsShownToFront(w) && (style & WS_VISIBLE)) layer::CurrentFront().WindowShown(ViewOf(window));
   return window;
+}
+
+}  // namespace
+
+ATOM RegisterClassA(const WNDCLASSA *windowClass) {
+  if (layer::Enter("RegisterClassA", windowClass ? windowClass->lpszClassName : nullptr)) return 0;
+  if (!windowClass) return Register(nullptr, nullptr, false);
+  return Register(windowClass->lpszClassName, windowClass->lpfnWndProc, false);
+}
+
+ATOM RegisterClassW(const WNDCLASSW *windowClass) {
+  std::string name = windowClass ? ClassName(windowClass->lpszClassName) : std::string();
+  if (layer::Enter("RegisterClassW", name.c_str())) return 0;
+  if (!windowClass || !windowClass->lpszClassName) return Register(nullptr, nullptr, true);
+  return Register(name.c_str(), windowClass->lpfnWndProc, true);
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+  layer::Enter("UnregisterClassA", className);
+  return Unregister(className);
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+  std::string name = ClassName(className);
+  layer::Enter("UnregisterClassW", name.c_str());
+  return Unregister(name.c_str());
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int, int,
+                     HWND parent, HMENU menu, HINSTANCE, LPVOID) {
+  if (layer::Enter("CreateWindowExA", className,
+                   {exStyle, style, reinterpret_cast<uintptr_t>(parent), reinterpret_cast<uintptr_t>(menu)},
+                   {windowName}))
+    return nullptr;
+  return Create(exStyle, className, FromAnsi(windowName), style, parent, menu, false);
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int, int, int, int,
+                     HWND parent, HMENU menu, HINSTANCE, LPVOID) {
+  std::string name = ClassName(className);
+  std::string text = Logged(windowName);
+  if (layer::Enter("CreateWindowExW", name.c_str(),
+                   {exStyle, style, reinterpret_cast<uintptr_t>(parent), reinterpret_cast<uintptr_t>(menu)},
+                   {text.c_str()}))
+    return nullptr;
+  return Create(exStyle, name.c_str(), FromWide(windowName), style, parent, menu, true);
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -339,6 +447,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
   auto it = Windows().find(window);
   if (message == WM_PAINT && it != Windows().end()) it->second.invalid = false;
   return 0;
+}
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
