@@ -1,6 +1,7 @@
 #include "confirm_dialog.h"
 
 #include "frontend/product_profile.h"
+#include "shared/screen_text.h"
 #include "shared/updater_state.h"
 #include "update/apply_update.h"
 
@@ -16,9 +17,9 @@ INT_PTR CALLBACK PatchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_INITDIALOG:
       // The template's own title and group caption never reach the screen.
-      SetDlgItemTextA(dialog, kInstallFolderField, g_State.InstallFolder);
-      SetWindowTextA(dialog, Profile().DialogTitle);
-      SetDlgItemTextA(dialog, kLeadTextGroup, Profile().DialogLeadText);
+      SetItemScreenText(dialog, kInstallFolderField, ScreenText::FromSystem(g_State.InstallFolder));
+      SetScreenText(dialog, ScreenText::Own(Profile().DialogTitle));
+      SetItemScreenText(dialog, kLeadTextGroup, ScreenText::Own(Profile().DialogLeadText));
       return TRUE;  // the focus goes to the first tab stop, the run button
 
     case WM_COMMAND:

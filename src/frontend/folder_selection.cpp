@@ -2,6 +2,7 @@
 
 #include "frontend/product_profile.h"
 #include "shared/paths.h"
+#include "shared/screen_text.h"
 #include "shared/show_message.h"
 #include "shared/updater_state.h"
 
@@ -20,8 +21,16 @@ bool GameExecutablePath(char *out, size_t room, const char *folder) {
   return ConcatPath(name, sizeof name, Profile().GameName, ".exe", "") && JoinPath(out, room, folder, name);
 }
 
-void SetEditField(HWND browser, const char *text) {
-  if (HWND edit = FindWindowExA(browser, nullptr, "EDIT", nullptr)) SetWindowTextA(edit, text);
+void SetEditField(HWND browser, const ScreenText &text) {
+  if (HWND edit = FindWindowExA(browser, nullptr, "EDIT", nullptr)) SetScreenText(edit, text);
+}
+
+// The browser's own message for a typed name it cannot resolve: the browser
+// is its owner, and the caption says what went wrong with the name it
+// shows. The field is emptied for another try.
+void RefuseTypedName(HWND browser, const ScreenText &name) {
+  ShowMessageBox(browser, name, ScreenText::Own(kInvalidFolderName), MB_TOPMOST | MB_ICONWARNING);
+  SetEditField(browser, ScreenText::FromSystem(""));
 }
 
 void EnableOk(HWND browser, BOOL enable) {
@@ -44,7 +53,7 @@ void OnSelectionChanged(HWND browser, LPCITEMIDLIST item) {
   OutputDebugStringA(tested);
   if (PathFileExistsA(tested)) {
     EnableOk(browser, TRUE);
-    SetEditField(browser, folder);
+    SetEditField(browser, ScreenText::FromSystem(folder));
   } else {
     EnableOk(browser, FALSE);
   }
@@ -61,12 +70,13 @@ int CALLBACK BrowseFolderCallback(HWND browser, UINT message, LPARAM lParam, LPA
     case BFFM_SELCHANGED:
       OnSelectionChanged(browser, reinterpret_cast<LPCITEMIDLIST>(lParam));
       return 0;
+    // The name as typed, in the character set of the browser's variant.
     case BFFM_VALIDATEFAILEDA:
-      // This message belongs to the browser: it is its owner, and the
-      // caption says what went wrong with the name it shows.
-      MessageBoxA(browser, reinterpret_cast<LPCSTR>(lParam), kInvalidFolderName, MB_TOPMOST | MB_ICONWARNING);
-      SetEditField(browser, "");
+      RefuseTypedName(browser, ScreenText::FromSystem(reinterpret_cast<LPCSTR>(lParam)));
       return 1;  // keep the browser open
+    case BFFM_VALIDATEFAILEDW:
+      RefuseTypedName(browser, ScreenText::Wide(reinterpret_cast<const WCHAR *>(lParam)));
+      return 1;
   }
   return 0;
 }
@@ -82,7 +92,7 @@ bool SelectGameFolder() {
     info.lpfn = BrowseFolderCallback;
     info.lParam = reinterpret_cast<LPARAM>(kStartFolder);
     info.iImage = 0;
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    LPITEMIDLIST item = BrowseForFolder(&info);
     if (!item) {
       g_State.InstallFolder[0] = '\0';
       return false;

@@ -10,6 +10,7 @@
 #include "frontend/product_profile.h"
 #include "platform/win32.h"
 #include "shared/paths.h"
+#include "shared/screen_text.h"
 #include "shared/show_message.h"
 #include "shared/updater_state.h"
 
@@ -67,6 +68,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       break;
   }
 
-  DialogBoxParamA(g_State.Instance, "PATCH", nullptr, PatchDialogProc, 0);
+  ShowDialogBox(g_State.Instance, "PATCH", PatchDialogProc);
   return 1;
 }

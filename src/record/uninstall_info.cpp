@@ -7,6 +7,7 @@
 
 #include "platform/win32.h"
 #include "record/split_lines.h"
+#include "shared/screen_text.h"
 #include "shared/staged_file.h"
 #include "shared/win32_handles.h"
 
@@ -16,8 +17,10 @@ namespace {
 // 32-bit integer.
 const DWORD kMaxRecordSize = INT32_MAX;
 
+// The record's own message: its path, as the system named it, is the caption.
 void ShowCreationFailure(const std::string &path) {
-  MessageBoxA(nullptr, "ファイル作成失敗", path.c_str(), MB_TOPMOST | MB_ICONWARNING);
+  ShowMessageBox(nullptr, ScreenText::Own("ファイル作成失敗"), ScreenText::FromSystem(path.c_str()),
+                 MB_TOPMOST | MB_ICONWARNING);
 }
 
 }  // namespace

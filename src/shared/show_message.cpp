@@ -1,7 +1,9 @@
 #include "show_message.h"
 
 #include "frontend/product_profile.h"
+#include "shared/screen_text.h"
 
 int ShowMessage(const char *text, UINT style) {
-  return MessageBoxA(nullptr, text, Profile().Caption, style | MB_TOPMOST);
+  return ShowMessageBox(nullptr, ScreenText::Own(text), ScreenText::Own(Profile().Caption),
+                        style | MB_TOPMOST);
 }

@@ -1,5 +1,7 @@
 #include "progress_window.h"
 
+#include "shared/screen_text.h"
+
 namespace {
 
 const char kClassName[] = "UpdateProgress";
@@ -37,9 +39,9 @@ int ScreenDpi() {
 
 HWND MakeText(HWND parent, HINSTANCE instance, int id, int left, int top, int width, int height,
               const char *text) {
-  HWND control =
-      CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, top, width,
-                      height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  HWND control = CreateScreenWindow(0, "STATIC", ScreenText::Own(text),
+                                    WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, top, width, height,
+                                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
   if (control)
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   return control;
@@ -56,7 +58,7 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   windowClass.lpszClassName = kClassName;
-  if (!RegisterClassA(&windowClass)) return false;
+  if (!RegisterWindowClass(windowClass)) return false;
 
   int dpi = ScreenDpi();
   auto scaled = [dpi](int pixels) { return pixels * dpi / 96; };
@@ -73,10 +75,10 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
   int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   // Made hidden: it appears with the first file's name in it.
-  window_ = CreateWindowExA(kExStyle, kClassName, caption, kStyle, x, y, width, height, nullptr, nullptr,
-                            instance_, nullptr);
+  window_ = CreateScreenWindow(kExStyle, kClassName, ScreenText::Own(caption), kStyle, x, y, width, height,
+                               nullptr, nullptr, instance_);
   if (!window_) {
-    UnregisterClassA(kClassName, instance_);
+    UnregisterWindowClass(kClassName, instance_);
     return false;
   }
   SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -101,7 +103,7 @@ void ProgressWindow::StartFile(const char *name, int place, int count) {
     wsprintfA(line, "%s (%d/%d)", name, place, count);
   else
     wsprintfA(line, "(%d/%d)", place, count);
-  SetWindowTextA(fileText_, line);
+  SetScreenText(fileText_, ScreenText::Own(line));
   if (!visible_) {
     visible_ = true;
     ShowWindow(window_, SW_SHOW);
@@ -125,7 +127,7 @@ void ProgressWindow::Copied(DWORD bytes) {
 void ProgressWindow::Close() {
   if (!window_) return;
   DestroyWindow(window_);  // and its texts with it
-  UnregisterClassA(kClassName, instance_);
+  UnregisterWindowClass(kClassName, instance_);
   window_ = nullptr;
   fileText_ = nullptr;
   visible_ = false;
@@ -162,5 +164,5 @@ LRESULT CALLBACK ProgressWindow::Procedure(HWND window, UINT message, WPARAM wPa
   }
   // Alt+F4 asks to close it too; the copy goes on.
   if (message == WM_CLOSE) return 0;
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefaultWindowProcedure(window, message, wParam, lParam);
 }

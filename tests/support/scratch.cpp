@@ -75,16 +75,50 @@ void SetReadOnly(const std::string &path, bool readOnly) {
   chmod(path.c_str(), readOnly ? 0444 : 0644);
 }
 
-std::string Cp932(const char *utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
+namespace {
+
+std::string Iconv(const char *utf8, const char *to) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no ") + to + " in iconv");
   std::string in = utf8;
-  std::vector<char> out(in.size() * 2 + 8);
+  std::vector<char> out(in.size() * 4 + 8);
   char *src = &in[0];
   char *dst = out.data();
   size_t srcLeft = in.size(), dstLeft = out.size();
   size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
   iconv_close(cd);
-  if (result == static_cast<size_t>(-1)) throw std::runtime_error("not convertible to CP932");
+  if (result == static_cast<size_t>(-1)) throw std::runtime_error(std::string("not convertible to ") + to);
   return std::string(out.data(), static_cast<size_t>(dst - out.data()));
+}
+
+}  // namespace
+
+std::string Cp932(const char *utf8) {
+  return Iconv(utf8, "CP932");
+}
+
+std::string InCodePage(const char *utf8, unsigned codePage) {
+  switch (codePage) {
+    case 932:
+      return Iconv(utf8, "CP932");
+    case 936:
+      return Iconv(utf8, "CP936");
+    case 949:
+      return Iconv(utf8, "CP949");
+    case 1252:
+      return Iconv(utf8, "CP1252");
+    case 65001:
+      return utf8;
+    default:
+      throw std::runtime_error("no code page " + std::to_string(codePage) + " here");
+  }
+}
+
+std::u16string Utf16(const char *utf8) {
+  std::string bytes = Iconv(utf8, "UTF-16LE");
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  return text;
 }

@@ -38,3 +38,7 @@ void SetReadOnly(const std::string &path, bool readOnly);
 
 // UTF-8 text converted to code page 932 by iconv, not by the compiler.
 std::string Cp932(const char *utf8);
+// UTF-8 text converted by iconv to a Windows code page (932, 936, 949,
+// 1252 or 65001), or to UTF-16 as the Unicode calls take it.
+std::string InCodePage(const char *utf8, unsigned codePage);
+std::u16string Utf16(const char *utf8);
