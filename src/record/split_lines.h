@@ -8,7 +8,12 @@
 #include <list>
 #include <string>
 
-#include "shared/code_page.h"
+// The lead bytes of code page 932, which the installer writes the record
+// in: the next byte belongs to the same character, whatever its value. The
+// ranges are fixed, whatever the system's code page.
+inline bool IsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Appends the lines found in the first `count` bytes to `lines`, each with
 // its ending: CR LF, or a lone CR where the text has one. LF and LF CR become

@@ -1,7 +1,6 @@
 #include "paths.h"
 
 #include "platform/win32.h"
-#include "shared/code_page.h"
 #include "shared/win32_handles.h"
 
 namespace {
@@ -55,7 +54,7 @@ bool EntryExists(const char *path) {
 const char *FileNameOf(const char *path) {
   const char *name = path;
   for (const char *at = path; *at; ++at) {
-    if (IsLeadByte(static_cast<unsigned char>(*at))) {
+    if (IsPathLeadByte(*at)) {
       if (!at[1]) break;
       ++at;
     } else if (*at == '\\' || *at == '/') {

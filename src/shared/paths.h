@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+#include "platform/win32.h"
+
 // Joins a folder and a name with one backslash ("%s\%s") into out, a buffer
 // of `room` bytes. False, with out emptied, when the result would not fit.
 bool JoinPath(char *out, size_t room, const char *folder, const char *name);
@@ -23,7 +25,14 @@ bool FindUpdaterFolder(char (&folder)[kUpdaterFolderRoom]);
 // True when an entry of that name, a file or a folder, exists.
 bool EntryExists(const char *path);
 
+// Paths are in the system's ANSI code page and are taken apart by it, as
+// Windows' own path functions do: a lead byte takes the next byte along, so
+// the trail byte of a double-byte character is never taken for a separator.
+// A code page of single bytes, or UTF-8, has no lead bytes.
+inline bool IsPathLeadByte(char c) {
+  return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
+}
+
 // The last component of a path: what follows its last separator ('\\' or
-// '/'), or the whole path when it has none. The trail byte of a code page
-// 932 character is never taken for a separator.
+// '/'), or the whole path when it has none.
 const char *FileNameOf(const char *path);

@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "shared/code_page.h"
 #include "shared/paths.h"
 #include "shared/win32_handles.h"
 
@@ -17,7 +16,7 @@ const DWORD kCarriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 size_t CharacterLength(const char *at) {
-  return IsLeadByte(static_cast<unsigned char>(at[0])) && at[1] ? 2 : 1;
+  return IsPathLeadByte(at[0]) && at[1] ? 2 : 1;
 }
 
 // The name the new file takes at the given attempt, written into out, which
