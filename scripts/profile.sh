@@ -13,6 +13,7 @@
 read_profile() {
   local line key first=1
   profile_update_files=()
+  # shellcheck disable=SC2034  # read by the scripts that source this file
   profile_save_data_question='この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？'
   [ -r "$1" ] || { echo "no product profile at $1" >&2 && return 1; }
   while IFS= read -r line || [ -n "$line" ]; do
