@@ -5,11 +5,14 @@
 # One entry a line, NAME=text, the text running to the end of the line.
 # UTF-8; every text must have a character in code page 932, the code page
 # Windows shows the program's texts in, or the build stops and names it.
-# In a text, \r and \n are a carriage return and a line feed, \\ is one
+# The update files, MAKER_FOLDER and GAME_NAME become parts of paths, which
+# Windows reads in the player's own code page: they must be ASCII. In a
+# text, \r and \n are a carriage return and a line feed, \\ is one
 # backslash. Lines starting with # are comments.
 
 # The files of this update, in the order they are checked and copied: bare
-# names, one line each, lying beside update.exe when a player runs it.
+# names, one line each, no two the same, lying beside update.exe when a
+# player runs it.
 UPDATE_FILE=patch.pac
 UPDATE_FILE=data.pac
 
@@ -31,6 +34,10 @@ DIALOG_LEAD_TEXT=下記のインストール先に更新処理を行います。
 DONE_MESSAGE=更新処理が終了しました。
 # Asked when the game's copies already match the update's.
 OVERWRITE_QUESTION=既に更新処理が行われています。\r\n上書き処理を行いますか？
+# The question asked first of all, where only No ends the run, is left out
+# here, so the program asks its own, which warns that the save data becomes
+# unusable; an update that keeps the saves says so instead, as in
+# SAVE_DATA_QUESTION=更新を適用しますか？\nセーブデータはそのまま使用できます。
 
 # The file's properties and the manifest: product and maker as shown there,
 # the version of this update (four numbers), and the manifest's identity.

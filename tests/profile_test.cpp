@@ -78,6 +78,18 @@ TEST(ProductProfile, TextsAreTheProfilesTextsInCp932) {
   }
 }
 
+// A profile may leave the save-data question out; the program then asks the
+// question every update asked before, byte for byte.
+TEST(ProductProfile, SaveDataQuestionIsTheProfilesElseTheDefault) {
+  const ProfileSource source = ReadProfile(BUILD_PROFILE);
+  const auto given = source.texts.find("SAVE_DATA_QUESTION");
+  const std::string expected =
+      given != source.texts.end()
+          ? given->second
+          : u8"この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？";
+  EXPECT_EQ(std::string(GameProfile.SaveDataQuestion), Cp932(expected.c_str()));
+}
+
 TEST(ProductProfile, UpdateFilesInTheProfilesOrderThenEndMarker) {
   const ProfileSource source = ReadProfile(BUILD_PROFILE);
   std::vector<std::string> names, expected;

@@ -7,6 +7,7 @@
 
 #include "frontend/product_profile.h"
 #include "shared/updater_state.h"
+#include "support/test_profile.h"
 #include "support/updater_fixture.h"
 
 namespace {
@@ -108,6 +109,31 @@ TEST_F(FlowTest, SaveDataQuestionStopsOnlyOnNo) {
       EXPECT_TRUE(testctl::CallsNamed("FindFirstFileA").empty());
       EXPECT_STREQ(g_State.InstallFolder, "");
     }
+  }
+}
+
+// A maker whose update keeps the saves asks its own question, in the same
+// style and with the same answers.
+TEST_F(FlowTest, SaveDataQuestionIsTheProfiles) {
+  WriteInstalledSettings();
+  WriteCopies("old", "newer");
+  const std::string question = Cp932(u8"アップデートを適用しますか？\nセーブデータはそのまま使えます。");
+  ProductProfile keepsSaves = TestProfile;
+  keepsSaves.SaveDataQuestion = question.c_str();
+  UseProfile(&keepsSaves);
+  struct Case {
+    int answer;
+    int exitCode;
+    bool dialog;
+  } cases[] = {{IDNO, 0, false}, {IDYES, 1, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    testctl::Reset();
+    testctl::SetModulePath(UpdateFolder() + "/update.exe");
+    testctl::Answer(c.answer);
+    EXPECT_EQ(Run(), c.exitCode);
+    EXPECT_EQ(Shown(), (std::vector<std::pair<std::string, UINT>>{{question, kQuestion}}));
+    EXPECT_EQ(DialogShown(), c.dialog);
   }
 }
 

@@ -69,7 +69,7 @@ files=("${profile_update_files[@]}")
 first=${files[0]}
 last=${files[${#files[@]} - 1]}
 caption=$profile_caption
-save_data='この更新プログラムを実行すると、セーブデータは使用できなくなります。'
+save_data=${profile_save_data_question%%\\*}  # its first line
 overwrite=${profile_overwrite_question%%\\*}  # its first line
 dialog="== $profile_dialog_title == (dialog)"
 browser=$profile_browse_prompt

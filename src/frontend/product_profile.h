@@ -12,6 +12,7 @@ struct ProductProfile {
   const char *DoneMessage;         // the update run's last message
   const char *OverwriteQuestion;   // asked when the update is already in place
   const char *DialogLeadText;      // caption of the dialog's group box
+  const char *SaveDataQuestion;    // asked first, before anything is looked at
 };
 
 // The game's profile, built into the program.

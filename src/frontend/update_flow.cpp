@@ -17,8 +17,6 @@
 namespace {
 
 const char kNoAppDataFolder[] = "AppDataフォルダが見つかりませんでした";
-const char kSaveDataQuestion[] =
-    "この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？";
 
 // The user's application-data folder, else the common one; never created.
 bool FindAppDataFolder(char *folder) {
@@ -49,7 +47,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
 
   // Only an explicit No stops the run here.
-  if (ShowMessage(kSaveDataQuestion, MB_ICONQUESTION | MB_YESNO) == IDNO) return 0;
+  if (ShowMessage(Profile().SaveDataQuestion, MB_ICONQUESTION | MB_YESNO) == IDNO) return 0;
 
   // The maker's folder name comes from the profile and fits with room to
   // spare; should it ever not, no settings file can be named, and the game

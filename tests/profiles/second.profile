@@ -1,6 +1,7 @@
 # A second product profile, unlike the game's in every name, for proving that
 # the build, the resources and the test suites follow the profile: another
-# game, another maker folder, three update files and another version.
+# game, another maker folder, three update files, another version, and a
+# save-data question of its own (this game's update keeps the saves).
 UPDATE_FILE=scenario.dat
 UPDATE_FILE=voice.arc
 UPDATE_FILE=bgm.arc
@@ -16,3 +17,4 @@ PRODUCT_NAME=ソラノカケラ
 COMPANY_NAME=Kumo Soft
 VERSION=2.3.0.17
 ASSEMBLY_NAME=KumoSoft.Sorakake.Update
+SAVE_DATA_QUESTION=アップデートを適用しますか？\nセーブデータはそのまま引き継がれます。

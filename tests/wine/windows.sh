@@ -31,9 +31,7 @@ message_box() {
 }
 
 no_app_data_folder() { message_box 'AppDataフォルダが見つかりませんでした' icon ok; }
-save_data_question() {
-  message_box 'この更新プログラムを実行すると、セーブデータは使用できなくなります。<LF>よろしいですか？' icon yes-no
-}
+save_data_question() { message_box "$(as_shown "$profile_save_data_question")" icon yes-no; }
 overwrite_question() { message_box "$(as_shown "$profile_overwrite_question")" 'no icon' yes-no; }
 not_game_folder() { message_box 'ゲームフォルダーではありません。' icon ok; }
 

@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""The product profile's check, as a maker meets it.
+
+    profile_check_test.py SOURCE_FOLDER CMAKE NINJA [unittest arguments]
+
+ProfileCheck runs profile/make_profile.py on small profiles: each bad one
+must be refused with the file, the line, the entry and what to do; the good
+ones must give the texts the build compiles and a copy the scripts read.
+ConfigureTime configures the linux preset in scratch folders: a bad profile
+stops it before anything is compiled, an edit of the profile is checked
+again by the next build, and a profile given once does not stay in the
+cache for the next plain configure.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE, CMAKE, NINJA = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+
+# Every entry of a good profile but the update files.
+GOOD = {
+    "CAPTION": "ミルフェネア 更新プログラム",
+    "BROWSE_PROMPT": "ミルフェネアのフォルダーを選択して下さい。",
+    "MAKER_FOLDER": "BELVORANT",
+    "GAME_NAME": "lumireth",
+    "DIALOG_TITLE": "更新処理",
+    "DIALOG_LEAD_TEXT": "下記のインストール先に更新処理を行います。",
+    "DONE_MESSAGE": "更新処理が終了しました。",
+    "OVERWRITE_QUESTION": "既に更新処理が行われています。\\r\\n上書き処理を行いますか？",
+    "PRODUCT_NAME": "ミルフェネア",
+    "COMPANY_NAME": "BELVORANT",
+    "VERSION": "1.0.1.0",
+    "ASSEMBLY_NAME": "Belvorant.Lumireth.Update",
+}
+# The save-data question of a profile that has none, as a C literal.
+DEFAULT_QUESTION = '"この更新プログラムを実行すると、セーブデータは使用できなくなります。\\nよろしいですか？"'
+
+
+def profile(*lines, without=()):
+    """A profile of the lines given, numbered from 1, then every entry of a
+    good one that they do not give, but those named in without; then one
+    update file, unless the lines name some or without names UPDATE_FILE."""
+    given = {line.partition("=")[0] for line in lines}
+    rest = ["%s=%s" % (k, v) for k, v in GOOD.items() if k not in given and k not in without]
+    if "UPDATE_FILE" not in given and "UPDATE_FILE" not in without:
+        rest.append("UPDATE_FILE=patch.pac")
+    return "\n".join(list(lines) + rest) + "\n"
+
+
+# A bad profile, the line its message names (None: the file alone) and the
+# words the message must hold after "FILE:LINE: ".
+BAD = [
+    # Names become parts of paths, taken in the player's code page.
+    (profile("UPDATE_FILE=pätch.pac"), 1,
+     ["UPDATE_FILE: the character 'ä' (U+00E4) is not ASCII", "player's code page",
+      "use only ASCII letters, digits and punctuation"]),
+    (profile("GAME_NAME=ルミレス"), 1, ["GAME_NAME: the character 'ル' (U+30EB) is not ASCII"]),
+    (profile("MAKER_FOLDER=Bélvorant"), 1, ["MAKER_FOLDER: the character 'é' (U+00E9) is not ASCII"]),
+    # One file named twice, whatever the case of its letters.
+    (profile("UPDATE_FILE=patch.pac", "UPDATE_FILE=data.pac", "UPDATE_FILE=PATCH.PAC"), 3,
+     ["UPDATE_FILE 'PATCH.PAC' names the same file as line 1 ('patch.pac')", "case of their letters",
+      "remove one of the two lines"]),
+    # Folder parts.
+    (profile("UPDATE_FILE=data\\bgm.pac"), 1,
+     ["UPDATE_FILE 'data\\bgm.pac' has a folder part", "sub-folders are not supported",
+      "install record's entries", "bare names in the game's folder", "put the file in the game's folder",
+      "ship the sub-folder's files another way"]),
+    (profile("UPDATE_FILE=patch.pac", "UPDATE_FILE=data/bgm.pac"), 2,
+     ["UPDATE_FILE 'data/bgm.pac' has a folder part", "sub-folders are not supported"]),
+    (profile("GAME_NAME=bin/lumireth"), 1, ["GAME_NAME 'bin/lumireth' has a folder part", "write the name alone"]),
+    (profile("MAKER_FOLDER=BELVORANT\\\\lumireth"), 1,
+     ["MAKER_FOLDER 'BELVORANT\\\\lumireth' has a folder part", "write that folder's name alone"]),
+    # Blanks at either end.
+    (profile("UPDATE_FILE= patch.pac"), 1,
+     ["UPDATE_FILE ' patch.pac' begins or ends with a blank", "not part of a Windows file name", "remove them"]),
+    (profile("MAKER_FOLDER=BELVORANT "), 1, ["MAKER_FOLDER 'BELVORANT ' begins or ends with a blank"]),
+    # What else Windows takes otherwise, or not at all.
+    (profile("UPDATE_FILE=patch?.pac"), 1,
+     ["UPDATE_FILE 'patch?.pac': Windows does not allow the character '?'", "write the name without it"]),
+    (profile("GAME_NAME=lumi\treth"), 1,
+     ["GAME_NAME: the control character U+0009 cannot stand in a Windows file name; remove it"]),
+    (profile("UPDATE_FILE=patch."), 1, ["UPDATE_FILE 'patch.' ends with a dot", "remove the dot"]),
+    (profile("UPDATE_FILE=Aux.dat"), 1, ["UPDATE_FILE 'Aux.dat': AUX names a device", "choose another name"]),
+    (profile("GAME_NAME=lumireth.exe"), 1, ["GAME_NAME 'lumireth.exe' ends with .exe", "without .exe"]),
+    # Empty, missing and doubled entries.
+    (profile("UPDATE_FILE="), 1, ["UPDATE_FILE is empty; write the file's name after the '=', or remove the line"]),
+    (profile(without=("UPDATE_FILE",)), None,
+     ["no UPDATE_FILE line", "copy nothing", "add an UPDATE_FILE=name line for each file"]),
+    (profile("CAPTION="), 1, ["CAPTION is empty; write its text after the '='"]),
+    (profile("SAVE_DATA_QUESTION="), 1, ["SAVE_DATA_QUESTION is empty", "remove the line for the default text"]),
+    (profile("CAPTION=一", "CAPTION=二"), 2, ["CAPTION is given twice, first on line 1; remove one of the two lines"]),
+    (profile(without=("CAPTION", "GAME_NAME")), None, ["no CAPTION, GAME_NAME; add a line NAME=text for each"]),
+    # Lines that are no entry.
+    (profile("TITLE=更新"), 1, ["unknown entry TITLE; the entries are UPDATE_FILE, CAPTION"]),
+    (profile("CAPTION =更新"), 1, ["'CAPTION ' has a blank beside the entry's name; write CAPTION=text"]),
+    (profile("# comment", "CAPTION"), 2, ["not an entry of the form NAME=text", "begin the line with #"]),
+    # Texts.
+    (profile("DONE_MESSAGE=C:\\game"), 1,
+     ["a backslash must be followed by r, n or another backslash; write \\\\ for a backslash itself"]),
+    (profile("CAPTION=Café"), 1, ["the character 'é' (U+00E9) is not in code page 932"]),
+    (profile("CAPTION=一\\n二"), 1, ["CAPTION cannot hold a line break", "write it on one line"]),
+    (profile("VERSION=1.0.1"), 1, ["VERSION must be four numbers from 0 to 65535, as 1.0.1.0"]),
+    (profile("VERSION=1.0.1.65536"), 1, ["VERSION must be four numbers"]),
+    (profile("ASSEMBLY_NAME=Belvorant Update"), 1, ["ASSEMBLY_NAME may hold only letters, digits"]),
+    # Not UTF-8: saved in Shift-JIS.
+    ("CAPTION=更新".encode("cp932") + b"\n" + profile(without=("CAPTION",)).encode("utf-8"), 1,
+     ["the byte 0x8D is not UTF-8; save the profile as UTF-8"]),
+]
+
+
+class ProfileCheck(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.path = os.path.join(self.folder, "my.profile")
+
+    def run_script(self, text, *args):
+        with open(self.path, "wb") as f:
+            f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
+        templates = [os.path.join(SOURCE, "res", name) for name in ("version.rc.in", "update.manifest.in")]
+        return subprocess.run([sys.executable, os.path.join(SOURCE, "profile", "make_profile.py")] + list(args) +
+                              templates, capture_output=True, encoding="utf-8")
+
+    def test_bad_profiles_are_refused_with_line_and_fix(self):
+        for index, (text, line, words) in enumerate(BAD):
+            with self.subTest(case=index, words=words[0]):
+                done = self.run_script(text, "--check", self.path)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                where = "product profile: %s%s: " % (self.path, "" if line is None else ":%d" % line)
+                self.assertTrue(done.stderr.startswith(where), done.stderr)
+                self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+                for word in words:
+                    self.assertIn(word, done.stderr)
+
+    def make(self, text):
+        """The texts header and the copy the build makes from the profile."""
+        out = os.path.join(self.folder, "out")
+        done = self.run_script(text, self.path, out)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        with open(os.path.join(out, "product_profile_texts.h"), encoding="utf-8") as f:
+            header = f.read()
+        with open(os.path.join(out, "product.profile"), "rb") as f:
+            return header, f.read()
+
+    def test_names_windows_takes_as_they_are(self):
+        text = profile("UPDATE_FILE=auxdata.pac", "UPDATE_FILE=.v1.2", "UPDATE_FILE=README", "UPDATE_FILE=con2.arc",
+                       "MAKER_FOLDER=Kumo Soft", "GAME_NAME=sora-kake_2")
+        header, _ = self.make(text)
+        self.assertIn('#define PROFILE_UPDATE_FILES "auxdata.pac", ".v1.2", "README", "con2.arc", \n', header)
+        self.assertIn('#define PROFILE_MAKER_FOLDER "Kumo Soft"\n', header)
+
+    def test_byte_order_mark_and_crlf_are_read_past_and_not_copied(self):
+        text = profile("CAPTION=ソラノカケラ アップデータ").replace("\n", "\r\n").encode("utf-8")
+        header, copy = self.make(b"\xef\xbb\xbf" + text)
+        self.assertIn('#define PROFILE_CAPTION "ソラノカケラ アップデータ"\n', header)
+        self.assertEqual(copy, text)
+
+    def test_save_data_question_is_the_profiles_else_the_default(self):
+        header, _ = self.make(profile())
+        self.assertIn("#define PROFILE_SAVE_DATA_QUESTION %s\n" % DEFAULT_QUESTION, header)
+        header, _ = self.make(profile("SAVE_DATA_QUESTION=適用しますか？\\nセーブデータは\\\\そのまま\"です\"。"))
+        self.assertIn('#define PROFILE_SAVE_DATA_QUESTION "適用しますか？\\nセーブデータは\\\\そのまま\\"です\\"。"\n',
+                      header)
+
+
+class ConfigureTime(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.build = os.path.join(self.folder, "build")
+        self.profile = os.path.join(self.folder, "my.profile")
+
+    def write_profile(self, text):
+        with open(self.profile, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def configure(self, *args):
+        return subprocess.run([CMAKE, "--preset", "linux", "-S", SOURCE, "-B", self.build] + list(args),
+                              capture_output=True, encoding="utf-8")
+
+    def cached_profile(self):
+        with open(os.path.join(self.build, "CMakeCache.txt"), encoding="utf-8") as f:
+            return [line.strip() for line in f if line.startswith("PRODUCT_PROFILE:")]
+
+    def test_bad_profile_stops_the_configure_with_the_checks_message(self):
+        self.write_profile(profile("UPDATE_FILE=data\\bgm.pac"))
+        done = self.configure("-DPRODUCT_PROFILE=" + self.profile)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("  product profile: %s:1: UPDATE_FILE 'data\\bgm.pac' has a folder part" % self.profile,
+                      done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.build, "build.ninja")))
+
+    def test_edited_profile_is_checked_again_and_a_plain_configure_takes_the_games(self):
+        self.write_profile(profile())
+        done = self.configure("-DPRODUCT_PROFILE=" + self.profile)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.cached_profile(), ["PRODUCT_PROFILE:FILEPATH=" + self.profile])
+
+        # The next build configures again on its own, and stops.
+        self.write_profile(profile("UPDATE_FILE=patch.pac", "UPDATE_FILE=Patch.pac"))
+        done = subprocess.run([NINJA, "-C", self.build, "build.ninja"], capture_output=True, encoding="utf-8")
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("product profile: %s:2: UPDATE_FILE 'Patch.pac' names the same file as line 1" % self.profile,
+                      done.stdout + done.stderr)
+
+        # The preset names the game's profile, so the one given above does
+        # not stay in the cache.
+        done = self.configure()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        game = os.path.join(os.path.realpath(SOURCE), "profile", "game.profile")
+        self.assertEqual(self.cached_profile(), ["PRODUCT_PROFILE:FILEPATH=" + game])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:])
