@@ -2,7 +2,8 @@
 // relies on: share modes enforced among the process's handles, the
 // read-only attribute (the owner's write bit) refusing writes even to root,
 // the other attributes kept with the file, folders that cannot be opened as
-// files, paths no longer than MAX_PATH allows, and 32-bit sizes.
+// files, paths no longer than MAX_PATH allows, names with wildcards
+// refused, and 32-bit sizes. Named mutexes share the handle table.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -17,14 +18,17 @@
 
 namespace {
 
+// What a handle stands for: an open file, a search, or a named mutex.
+enum class Kind { File, Search, Mutex };
+
 struct OpenObject {
-  bool isFind = false;
+  Kind kind = Kind::File;
   int fd = -1;
   dev_t dev = 0;
   ino_t ino = 0;
   DWORD access = 0;
   DWORD share = 0;
-  std::string path;  // as the caller gave it, for the observer
+  std::string path;  // as the caller gave it, for the observer; a mutex's name
 };
 
 std::map<uintptr_t, OpenObject> &Objects() {
@@ -42,9 +46,9 @@ HANDLE NewHandle(const OpenObject &object) {
   return reinterpret_cast<HANDLE>(value);
 }
 
-OpenObject *Find(HANDLE handle, bool isFind) {
+OpenObject *Find(HANDLE handle, Kind kind) {
   auto it = Objects().find(reinterpret_cast<uintptr_t>(handle));
-  if (it == Objects().end() || it->second.isFind != isFind) return nullptr;
+  if (it == Objects().end() || it->second.kind != kind) return nullptr;
   return &it->second;
 }
 
@@ -96,7 +100,7 @@ DWORD ErrorFromErrno(int error, const std::string &host) {
 bool SharingAllows(dev_t dev, ino_t ino, DWORD access, DWORD share) {
   for (const auto &entry : Objects()) {
     const OpenObject &other = entry.second;
-    if (other.isFind || other.dev != dev || other.ino != ino) continue;
+    if (other.kind != Kind::File || other.dev != dev || other.ino != ino) continue;
     if ((access & GENERIC_READ) && !(other.share & FILE_SHARE_READ)) return false;
     if ((access & GENERIC_WRITE) && !(other.share & FILE_SHARE_WRITE)) return false;
     if ((other.access & GENERIC_READ) && !(share & FILE_SHARE_READ)) return false;
@@ -109,7 +113,8 @@ bool SharingAllows(dev_t dev, ino_t ino, DWORD access, DWORD share) {
 bool OpenWithoutDeleteSharing(dev_t dev, ino_t ino) {
   for (const auto &entry : Objects()) {
     const OpenObject &other = entry.second;
-    if (!other.isFind && other.dev == dev && other.ino == ino && !(other.share & FILE_SHARE_DELETE))
+    if (other.kind == Kind::File && other.dev == dev && other.ino == ino &&
+        !(other.share & FILE_SHARE_DELETE))
       return true;
   }
   return false;
@@ -117,7 +122,7 @@ bool OpenWithoutDeleteSharing(dev_t dev, ino_t ino) {
 
 bool IsOpen(dev_t dev, ino_t ino) {
   for (const auto &entry : Objects())
-    if (!entry.second.isFind && entry.second.dev == dev && entry.second.ino == ino) return true;
+    if (entry.second.kind == Kind::File && entry.second.dev == dev && entry.second.ino == ino) return true;
   return false;
 }
 
@@ -130,6 +135,12 @@ BOOL Fail(DWORD error) {
 // refused whole, never cut.
 bool TooLong(const char *name) {
   return name && strlen(name) >= MAX_PATH;
+}
+
+// A name with a wildcard names no one file: Windows refuses it where a file
+// is opened, made, moved or deleted. ('*' and '?' are never trail bytes.)
+bool HasWildcard(const char *name) {
+  return name && strpbrk(name, "*?") != nullptr;
 }
 
 // The attributes that POSIX has no bit for (hidden, system, archive,
@@ -191,6 +202,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   }
   if (TooLong(name)) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (HasWildcard(name)) {
+    SetLastError(ERROR_INVALID_NAME);
     return INVALID_HANDLE_VALUE;
   }
   std::string host = layer::HostPath(name);
@@ -271,7 +286,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED) {
-  OpenObject *object = Find(file, false);
+  OpenObject *object = Find(file, Kind::File);
   if (read) *read = 0;
   if (layer::Enter("ReadFile", object ? object->path.c_str() : nullptr, {toRead})) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
@@ -293,7 +308,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED) {
-  OpenObject *object = Find(file, false);
+  OpenObject *object = Find(file, Kind::File);
   if (written) *written = 0;
   if (layer::Enter("WriteFile", object ? object->path.c_str() : nullptr, {toWrite})) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
@@ -314,7 +329,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
-  OpenObject *object = Find(file, false);
+  OpenObject *object = Find(file, Kind::File);
   if (layer::Enter("GetFileSize", object ? object->path.c_str() : nullptr)) return INVALID_FILE_SIZE;
   struct stat st;
   if (!object || fstat(object->fd, &st) != 0) {
@@ -330,7 +345,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 // Puts what was written on the disk; as on Windows, the handle needs write
 // access.
 BOOL FlushFileBuffers(HANDLE file) {
-  OpenObject *object = Find(file, false);
+  OpenObject *object = Find(file, Kind::File);
   if (layer::Enter("FlushFileBuffers", object ? object->path.c_str() : nullptr)) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
@@ -338,18 +353,37 @@ BOOL FlushFileBuffers(HANDLE file) {
   return TRUE;
 }
 
+// Closes a file or a mutex; a mutex's name is gone with its last handle.
 BOOL CloseHandle(HANDLE handle) {
-  OpenObject *object = Find(handle, false);
+  OpenObject *object = Find(handle, Kind::File);
+  if (!object) object = Find(handle, Kind::Mutex);
   if (layer::Enter("CloseHandle", object ? object->path.c_str() : nullptr)) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
-  close(object->fd);
+  if (object->fd >= 0) close(object->fd);
   Objects().erase(reinterpret_cast<uintptr_t>(handle));
   return TRUE;
+}
+
+// A named mutex of the process: a second CreateMutexA of a name that has
+// an open handle opens the same mutex and says ERROR_ALREADY_EXISTS, as a
+// second process's would. Names are compared exactly, as Windows does.
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
+  if (layer::Enter("CreateMutexA", name, {static_cast<uint64_t>(initialOwner)})) return nullptr;
+  bool exists = false;
+  for (const auto &entry : Objects())
+    if (entry.second.kind == Kind::Mutex && name && entry.second.path == name) exists = true;
+  OpenObject object;
+  object.kind = Kind::Mutex;
+  object.path = name ? name : "";
+  HANDLE handle = NewHandle(object);
+  SetLastError(exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
 }
 
 BOOL DeleteFileA(LPCSTR name) {
   if (layer::Enter("DeleteFileA", name)) return FALSE;
   if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (HasWildcard(name)) return Fail(ERROR_INVALID_NAME);
   std::string host = layer::HostPath(name);
   struct stat st;
   if (!name || stat(host.c_str(), &st) != 0) return Fail(MissingError(host));
@@ -363,6 +397,7 @@ BOOL DeleteFileA(LPCSTR name) {
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   if (layer::Enter("MoveFileExA", replacement, {flags})) return FALSE;
   if (TooLong(existing) || TooLong(replacement)) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (HasWildcard(existing) || HasWildcard(replacement)) return Fail(ERROR_INVALID_NAME);
   std::string from = layer::HostPath(existing);
   std::string to = layer::HostPath(replacement);
   struct stat source, target;
@@ -459,13 +494,13 @@ HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
     strncpy(data->cFileName, base.c_str(), sizeof data->cFileName - 1);
   }
   OpenObject object;
-  object.isFind = true;
+  object.kind = Kind::Search;
   object.path = name;
   return NewHandle(object);
 }
 
 BOOL FindClose(HANDLE find) {
-  OpenObject *object = Find(find, true);
+  OpenObject *object = Find(find, Kind::Search);
   if (layer::Enter("FindClose", object ? object->path.c_str() : nullptr)) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   Objects().erase(reinterpret_cast<uintptr_t>(find));

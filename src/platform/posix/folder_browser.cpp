@@ -111,6 +111,11 @@ struct Browser {
 
 Browser *g_Open = nullptr;
 
+// COM on the calling thread: initialised once or more, each time matched by
+// CoUninitialize. The browser's documentation requires it, so the browser
+// here does not open without it.
+int g_ComInitialised = 0;
+
 layer::BrowserView ViewOf(const Browser &b) {
   return {b.title, b.selectionVirtual ? std::string() : b.selection, layer::WindowText(b.edit), b.okEnabled,
           b.unicode};
@@ -122,7 +127,8 @@ void Select(Browser &b, bool isVirtual, const std::string &path) {
   b.hasSelection = true;
   b.selectionVirtual = isVirtual;
   b.selection = isVirtual ? std::string() : Normalized(path);
-  if (b.edit) layer::SetWindowTextOf(b.edit, isVirtual ? u"" : layer::Widen(CP_ACP, DisplayName(b.selection)));
+  if (b.edit)
+    layer::SetWindowTextOf(b.edit, isVirtual ? u"" : layer::Widen(CP_ACP, DisplayName(b.selection)));
   if (!b.callback) return;
   LPITEMIDLIST item = NewItem(isVirtual, b.selection);
   b.callback(b.window, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(item), b.data);
@@ -196,7 +202,7 @@ LPITEMIDLIST Browse(const BrowseRequest &request);
 // The browser's own loop: the callback hears of it, the front takes the
 // user's steps, and OK returns the chosen item.
 LPITEMIDLIST Browse(const BrowseRequest &request) {
-  if (g_Open) return nullptr;
+  if (g_Open || g_ComInitialised == 0) return nullptr;
   Browser b = {};
   b.window =
       layer::CreateWindowWithProcedure(BrowserProcedure, "#32770", request.owner, 0, u"", request.unicode);
@@ -316,6 +322,21 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path) {
 void CoTaskMemFree(LPVOID memory) {
   layer::Enter("CoTaskMemFree", nullptr, {reinterpret_cast<uintptr_t>(memory)});
   FreeItem(static_cast<LPITEMIDLIST>(memory));
+}
+
+}  // extern "C"
+
+extern "C" {
+
+HRESULT CoInitializeEx(LPVOID, DWORD coInit) {
+  if (layer::Enter("CoInitializeEx", nullptr, {coInit}))
+    return static_cast<HRESULT>(0x8000FFFFL);  // E_UNEXPECTED
+  return g_ComInitialised++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize(void) {
+  layer::Enter("CoUninitialize", nullptr);
+  if (g_ComInitialised > 0) --g_ComInitialised;
 }
 
 }  // extern "C"

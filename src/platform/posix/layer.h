@@ -153,6 +153,10 @@ class Observer {
   virtual bool FreeSpace(uint64_t *bytes) = 0;
   // The most a read of that file may bring, when the observer limits it.
   virtual bool ReadLimit(const std::string &path, DWORD *bytes) = 0;
+  // A pause asked for: under an observer it takes no time. The clock, when
+  // the observer keeps one of its own.
+  virtual void Slept(DWORD milliseconds) = 0;
+  virtual bool Clock(DWORD *now) = 0;
 };
 
 Observer *CurrentObserver();

@@ -10,7 +10,8 @@ namespace {
 struct FaultRule {
   std::string name;
   std::string pathPart;
-  int nth;
+  int nth;    // only the nth matching call fails; 0 for every one
+  int first;  // the first `first` matching calls fail; 0 for none
   DWORD error;
   int seen;
 };
@@ -36,6 +37,9 @@ struct State {
   uint64_t freeSpace = 0;
   std::string shortReadPath;  // empty: reads bring what the file holds
   DWORD shortReadBytes = 0;
+  bool hasClock = false;
+  DWORD clock = 0;
+  DWORD clockStep = 0;
 };
 
 State &S() {
@@ -71,7 +75,7 @@ std::string InAnsi(const std::u16string &text) {
 // A transcript entry for a window as it was shown; its texts in the
 // system's code page are those it showed.
 Window Seen(const char *kind, HWND owner, const std::u16string &caption, const std::u16string &text,
-             UINT style, int answer, bool unicode) {
+            UINT style, int answer, bool unicode) {
   Window w;
   w.kind = kind;
   w.owner = owner;
@@ -185,7 +189,8 @@ class Observer : public layer::Observer {
     for (FaultRule &rule : S().faults) {
       if (rule.name != name || path.find(rule.pathPart) == std::string::npos) continue;
       ++rule.seen;
-      if (rule.nth == 0 || rule.nth == rule.seen) {
+      bool fails = rule.first ? rule.seen <= rule.first : rule.nth == 0 || rule.nth == rule.seen;
+      if (fails) {
         *error = rule.error;
         return true;
       }
@@ -203,6 +208,17 @@ class Observer : public layer::Observer {
   bool FreeSpace(uint64_t *bytes) override {
     if (S().hasFreeSpace) *bytes = S().freeSpace;
     return S().hasFreeSpace;
+  }
+
+  void Slept(DWORD milliseconds) override {
+    if (S().hasClock) S().clock += milliseconds;
+  }
+
+  bool Clock(DWORD *now) override {
+    if (!S().hasClock) return false;
+    *now = S().clock;
+    S().clock += S().clockStep;
+    return true;
   }
 
   bool ReadLimit(const std::string &path, DWORD *bytes) override {
@@ -283,7 +299,11 @@ std::vector<Call> CallsNamed(const std::string &name) {
 }
 
 void Fail(const std::string &name, const std::string &pathPart, int nth, DWORD error) {
-  S().faults.push_back({name, pathPart, nth, error, 0});
+  S().faults.push_back({name, pathPart, nth, 0, error, 0});
+}
+
+void FailFirst(const std::string &name, const std::string &pathPart, int count, DWORD error) {
+  S().faults.push_back({name, pathPart, 0, count, error, 0});
 }
 
 void ShortenReads(const std::string &pathPart, DWORD bytes) {
@@ -294,6 +314,12 @@ void ShortenReads(const std::string &pathPart, DWORD bytes) {
 void SetModulePath(const std::string &path) {
   S().hasModulePath = true;
   S().modulePath = path;
+}
+
+void UseClock(DWORD start, DWORD step) {
+  S().hasClock = true;
+  S().clock = start;
+  S().clockStep = step;
 }
 
 void SetFreeSpace(uint64_t bytes) {

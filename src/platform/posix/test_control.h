@@ -107,6 +107,10 @@ std::vector<Call> CallsNamed(const std::string &name);
 void Fail(const std::string &name, const std::string &pathPart = "", int nth = 0,
           DWORD error = ERROR_ACCESS_DENIED);
 
+// Makes the first `count` such calls fail with `error`, and the later ones
+// succeed, as a file that a scanner holds for a moment.
+void FailFirst(const std::string &name, const std::string &pathPart, int count, DWORD error);
+
 // Every read of a file whose path contains `pathPart` succeeds with at most
 // `bytes` bytes, as a read of a file that shrank after its size was taken.
 void ShortenReads(const std::string &pathPart, DWORD bytes);
@@ -116,6 +120,11 @@ void SetModulePath(const std::string &path);
 
 // The free bytes available to the caller, as GetDiskFreeSpaceExA reports them.
 void SetFreeSpace(uint64_t bytes);
+
+// The clock GetTickCount reads: from `start`, `step` milliseconds later at
+// each reading, and later by each pause the program takes. Without it the
+// clock is the machine's; pauses take no time either way.
+void UseClock(DWORD start, DWORD step);
 
 // A window of the thread with its procedure, and posting to it: the
 // message waits in the thread's queue until the program pumps it.

@@ -92,10 +92,12 @@ typedef struct _FILETIME {
 #define ERROR_WRITE_FAULT 29
 #define ERROR_READ_FAULT 30
 #define ERROR_SHARING_VIOLATION 32
+#define ERROR_LOCK_VIOLATION 33
 #define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_DISK_FULL 112
 #define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_INVALID_NAME 123
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_ALREADY_EXISTS 183
 
@@ -203,10 +205,13 @@ typedef struct tagPAINTSTRUCT {
 #define WS_EX_TOPMOST 0x00000008u
 #define SW_HIDE 0
 #define SW_SHOW 5
+#define SW_RESTORE 9
 #define SS_LEFT 0x00000000u
 #define SS_NOPREFIX 0x00000080u
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
+#define WM_QUERYENDSESSION 0x0011
+#define WM_ENDSESSION 0x0016
 #define WM_SETFONT 0x0030
 #define GWLP_USERDATA (-21)
 #define SM_CXSCREEN 0
@@ -266,6 +271,19 @@ typedef struct _browseinfoW {
 #define BFFM_ENABLEOK (WM_USER + 101)
 #define BFFM_SETSELECTIONA (WM_USER + 102)
 
+// Processes, time and the thread's windows.
+#define SEM_FAILCRITICALERRORS 0x0001u
+typedef BOOL(CALLBACK *WNDENUMPROC)(HWND window, LPARAM lParam);
+
+// COM, which the folder browser needs.
+typedef LONG HRESULT;
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define RPC_E_CHANGED_MODE ((HRESULT)0x80010106L)
+#define COINIT_APARTMENTTHREADED 0x2u
+#define COINIT_DISABLE_OLE1DDE 0x4u
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+
 // Code pages.
 #define CP_ACP 0
 #define CP_UTF8 65001
@@ -311,6 +329,11 @@ BOOL FindClose(HANDLE find);
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
                          PULARGE_INTEGER totalFree);
 
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCSTR name);
+UINT SetErrorMode(UINT mode);
+void Sleep(DWORD milliseconds);
+DWORD GetTickCount(void);
+
 DWORD GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
 BOOL PathRemoveFileSpecA(LPSTR path);
 BOOL PathFileExistsA(LPCSTR path);
@@ -355,6 +378,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
+DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
+BOOL IsWindowVisible(HWND window);
+BOOL IsIconic(HWND window);
+BOOL SetForegroundWindow(HWND window);
+BOOL ShutdownBlockReasonCreate(HWND window, LPCWSTR reason);
+BOOL ShutdownBlockReasonDestroy(HWND window);
 BOOL ShowWindow(HWND window, int command);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -379,6 +410,8 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info);
 LPITEMIDLIST SHBrowseForFolderW(LPBROWSEINFOW info);
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path);
 void CoTaskMemFree(LPVOID memory);
+HRESULT CoInitializeEx(LPVOID reserved, DWORD coInit);
+void CoUninitialize(void);
 
 int wsprintfA(LPSTR out, LPCSTR format, ...);
 int lstrlenA(LPCSTR text);

@@ -6,9 +6,11 @@
 // one gets WM_PAINT from the queue once no posted message waits, as on
 // Windows.
 #include <strings.h>
+#include <unistd.h>
 
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "layer.h"
 
@@ -28,6 +30,7 @@ struct Window {
   LONG_PTR userData;
   int barFilled;
   int barWidth;
+  std::u16string shutdownReason;  // empty unless one is registered
 };
 
 // A class the program registered: its procedure and name, and whether it
@@ -110,7 +113,7 @@ HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className, HWND pa
   HWND window = reinterpret_cast<HWND>(next);
   next += 0x10;
   Windows()[window] = {
-      procedure, className ? className : "", text, unicode, parent, id, 0, 0, false, false, 0, 0, 0};
+      procedure, className ? className : "", text, unicode, parent, id, 0, 0, false, false, 0, 0, 0, {}};
   return window;
 }
 
@@ -570,6 +573,82 @@ int GetDeviceCaps(HDC dc, int index) {
 
 HGDIOBJ GetStockObject(int index) {
   return index == DEFAULT_GUI_FONT ? reinterpret_cast<HGDIOBJ>(0x5B000 + index) : nullptr;
+}
+
+}  // extern "C"
+
+// Finding the program's windows, as a second start of the program looks
+// for the first one's, and the shutdown's questions to them.
+extern "C" {
+
+// Top-level windows only, the one made last first, as on top.
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+  layer::Enter("FindWindowA", className);
+  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it) {
+    const Window &w = it->second;
+    if (w.parent) continue;
+    if (className && strcasecmp(w.className.c_str(), className) != 0) continue;
+    if (windowName && w.text != FromAnsi(windowName)) continue;
+    return it->first;
+  }
+  return nullptr;
+}
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
+  std::vector<HWND> topLevel;
+  for (auto it = Windows().rbegin(); it != Windows().rend(); ++it)
+    if (!it->second.parent) topLevel.push_back(it->first);
+  for (HWND window : topLevel)
+    if (layer::IsWindowHandle(window) && !callback(window, lParam)) break;
+  return TRUE;
+}
+
+// Every window belongs to this process's one thread.
+DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
+  if (!layer::IsWindowHandle(window)) {
+    if (processId) *processId = 0;
+    return 0;
+  }
+  if (processId) *processId = static_cast<DWORD>(getpid());
+  return 1;
+}
+
+BOOL IsWindowVisible(HWND window) {
+  auto it = Windows().find(window);
+  return it != Windows().end() && (it->second.style & WS_VISIBLE) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND) {
+  return FALSE;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+  layer::Enter("SetForegroundWindow", nullptr, {reinterpret_cast<uintptr_t>(window)});
+  return layer::IsWindowHandle(window) ? TRUE : FALSE;
+}
+
+BOOL ShutdownBlockReasonCreate(HWND window, LPCWSTR reason) {
+  if (layer::Enter("ShutdownBlockReasonCreate", Logged(reason).c_str(),
+                   {reinterpret_cast<uintptr_t>(window)}))
+    return FALSE;
+  auto it = Windows().find(window);
+  if (it == Windows().end() || !reason) {
+    SetLastError(it == Windows().end() ? 1400 : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  it->second.shutdownReason = reason;
+  return TRUE;
+}
+
+BOOL ShutdownBlockReasonDestroy(HWND window) {
+  layer::Enter("ShutdownBlockReasonDestroy", nullptr, {reinterpret_cast<uintptr_t>(window)});
+  auto it = Windows().find(window);
+  if (it == Windows().end()) {
+    SetLastError(1400);
+    return FALSE;
+  }
+  it->second.shutdownReason.clear();
+  return TRUE;
 }
 
 }  // extern "C"
