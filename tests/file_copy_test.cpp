@@ -226,7 +226,7 @@ TEST_F(CopyTest, LeftoversOfAnInterruptedCopyAreNoObstacle) {
           SetFileAttributesA(
               leftoverName.c_str(),
               FILE_ATTRIBUTE_HIDDEN | (c.leftover == ReadOnlyHidden ? FILE_ATTRIBUTE_READONLY : 0));
-        if (c.leftover == UndeletableFile) testctl::Fail("DeleteFileA", "~atch.pac", 1);
+        if (c.leftover == UndeletableFile) testctl::Fail("DeleteFileA", "~atch.pac");
         break;
     }
     EXPECT_TRUE(Copy());

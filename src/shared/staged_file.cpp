@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "shared/message_pump.h"
 #include "shared/paths.h"
 #include "shared/win32_handles.h"
 
@@ -9,6 +10,45 @@ namespace {
 
 // How many names the new file may try before the run gives up on it.
 const int kStagingNames = 10;
+
+// The new file is put on the disk in steps of this many bytes while it is
+// written, so that no flush runs long on a slow disk with the thread's
+// windows unserved, and a shown progress is never far ahead of the disk.
+const DWORD kFlushStep = 8u << 20;
+
+// Antivirus scanners and indexers open a file the moment it is closed, and
+// for that moment the file may not be written, removed or renamed. These
+// refusals are waited out: the pauses grow from 50 ms to 800 ms, 3.15 s in
+// all, about the time a scanner on a slow disk takes and short enough that
+// a player whose game holds a file is told so soon.
+const DWORD kPauses[] = {50, 100, 200, 400, 800, 800, 800};
+const size_t kPauseCount = sizeof kPauses / sizeof kPauses[0];
+
+// What one try of a step came to: done, refused for good, or refused for
+// a moment (a sharing violation, access denied or a lock violation), which
+// is worth waiting out.
+enum class Outcome { Done, Failed, Held };
+
+Outcome OutcomeOf(BOOL succeeded) {
+  if (succeeded) return Outcome::Done;
+  DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION
+             ? Outcome::Held
+             : Outcome::Failed;
+}
+
+// Tries the step until it is done, fails for good, or the pauses are spent;
+// one waiting message of the thread is served after each pause.
+template <typename Step>
+bool Retried(Step step) {
+  for (size_t pause = 0;; ++pause) {
+    Outcome outcome = step();
+    if (outcome == Outcome::Done) return true;
+    if (outcome == Outcome::Failed || pause == kPauseCount) return false;
+    Sleep(kPauses[pause]);
+    PumpOneMessage();
+  }
+}
 
 // The attributes the new file takes over from the file it replaces. The
 // read-only attribute never comes along: such a target is refused.
@@ -69,21 +109,31 @@ bool FreeStagingName(const char *path) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-  return DeleteFileA(path) != FALSE;
+  return Retried([path] { return OutcomeOf(DeleteFileA(path)); });
 }
 
 // Whether the target may be replaced: it is missing, or it opens for
 // writing, so it is neither read-only nor held open by another program.
-// Opening it so changes nothing in it.
+// Opening it so changes nothing in it. A file held open is waited for a
+// moment, as a scanner lets it go; a read-only file or a folder refuses for
+// good.
 bool TargetWritable(const char *path) {
-  FileHandle target(
-      CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return target.IsOpen() || GetLastError() == ERROR_FILE_NOT_FOUND;
+  return Retried([path] {
+    FileHandle target(
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (target.IsOpen() || GetLastError() == ERROR_FILE_NOT_FOUND) return Outcome::Done;
+    Outcome outcome = OutcomeOf(FALSE);
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+      return Outcome::Failed;
+    return outcome;
+  });
 }
 
 }  // namespace
 
-StagedFile::StagedFile(const char *targetPath) : file_(INVALID_HANDLE_VALUE), created_(false) {
+StagedFile::StagedFile(const char *targetPath) : file_(INVALID_HANDLE_VALUE), created_(false), unflushed_(0) {
   // A path that does not fit names no file this program writes.
   size_t length = strlen(targetPath);
   if (length < kPathRoom) {
@@ -130,8 +180,12 @@ bool StagedFile::ChooseAndCreate() {
 
 bool StagedFile::Write(const void *bytes, DWORD count) {
   DWORD written = 0;
-  return file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) &&
-         written == count;
+  if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, bytes, count, &written, nullptr) || written != count)
+    return false;
+  unflushed_ += count;
+  if (unflushed_ < kFlushStep) return true;
+  unflushed_ = 0;
+  return FlushFileBuffers(file_) != FALSE;
 }
 
 StagedFile::ReplaceResult StagedFile::Replace() {
@@ -157,7 +211,11 @@ StagedFile::ReplaceResult StagedFile::Replace() {
   // One rename: at every moment the target's name holds either the old
   // bytes or the new ones, whole. Write-through puts the rename itself on
   // the disk before the call returns.
-  if (!MoveFileExA(staging_, target_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const char *staging = staging_;
+  const char *target = target_;
+  if (!Retried([staging, target] {
+        return OutcomeOf(MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+      })) {
     Discard();
     return NotReplaced;
   }
@@ -169,6 +227,7 @@ StagedFile::ReplaceResult StagedFile::Replace() {
 void StagedFile::Discard() {
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
-  if (created_) DeleteFileA(staging_);
+  const char *staging = staging_;
+  if (created_) Retried([staging] { return OutcomeOf(DeleteFileA(staging)); });
   created_ = false;
 }

@@ -2,7 +2,9 @@
 // are written into a file beside the target, in the same folder; once they
 // are complete and on the disk, that file takes the target's place in one
 // rename. Until then the target keeps its previous bytes, and on any
-// failure the new file is removed again.
+// failure the new file is removed again. A file that a scanner or indexer
+// holds for a moment is waited for: the check of the target, removing a
+// file and the rename are tried again for a few seconds.
 #pragma once
 
 #include <stddef.h>
@@ -32,7 +34,8 @@ class StagedFile {
   // beside it. False, with nothing changed, when either cannot be done.
   bool Create();
 
-  // Appends the bytes to the new file. False unless every byte was written.
+  // Appends the bytes to the new file, putting it on the disk every few
+  // MiB. False unless every byte was written (and flushed when due).
   bool Write(const void *bytes, DWORD count);
 
   // Puts the new file on the disk, gives it the target's attributes and
@@ -50,4 +53,5 @@ class StagedFile {
   char staging_[kPathRoom];
   HANDLE file_;
   bool created_;
+  DWORD unflushed_;  // bytes written since the last flush
 };

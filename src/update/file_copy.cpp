@@ -1,6 +1,7 @@
 #include "file_copy.h"
 
 #include "platform/win32.h"
+#include "shared/message_pump.h"
 #include "shared/show_message.h"
 #include "shared/staged_file.h"
 #include "shared/win32_handles.h"
@@ -17,15 +18,6 @@ const char kWriteFailed[] = "ファイル書き込み失敗";
 const DWORD kBufferSize = 65536;
 const DWORD kChunkSize = 65532;
 char g_CopyBuffer[kBufferSize];
-
-// Takes and dispatches at most one waiting message of the thread.
-void PumpOneMessage() {
-  MSG message;
-  if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
 
 // Every handle is closed, the new copy removed and the progress taken off
 // the screen before the user sees the message; the game's copy is as it

@@ -1,0 +1,11 @@
+#include "message_pump.h"
+
+#include "platform/win32.h"
+
+void PumpOneMessage() {
+  MSG message;
+  if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}

@@ -1,0 +1,8 @@
+// Keeping the thread's windows served while the program works: the copy
+// takes one waiting message between chunks, and a wait for a file that is
+// held for a moment takes one between tries.
+#pragma once
+
+// Takes and dispatches at most one waiting message of the thread; goes on
+// at once when none waits.
+void PumpOneMessage();
