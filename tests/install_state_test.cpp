@@ -17,6 +17,8 @@ class ProbeTest : public UpdaterTest {
   void SetUp() override {
     UpdaterTest::SetUp();
     strcpy(g_State.MakerDataFolder, (MakerFolder() + "\\").c_str());
+    // The settings name a folder that holds the game.
+    WriteGameFile("lumireth.exe", "MZ");
   }
 
   // Both update files in place on both sides, with equal sizes.
@@ -105,15 +107,24 @@ TEST_F(ProbeTest, ReadsTheSettingsFileOfTheGameInTheMakerFolder) {
 // The install folder holds at most 259 characters; a longer value is
 // refused whole, never cut to a folder the installer did not name. The read
 // is given one byte more than that, so that a longer value shows itself.
+// The settings may name a folder of up to 259 characters (one byte more is
+// read, so that a longer value shows itself). The folder is taken only when
+// it shows that it holds the game, so the longest taken is the one whose
+// game executable's path still fits MAX_PATH: 246 characters, with
+// "\lumireth.exe" after them.
 TEST_F(ProbeTest, InstallFolderAtItsLimit) {
   struct Case {
     size_t length;
     InstallState expected;
-  } cases[] = {{259, UpdatePending}, {260, NotInstalled}, {261, NotInstalled}};
+  } cases[] = {{246, UpdatePending}, {247, NotInstalled}, {259, NotInstalled}, {260, NotInstalled},
+               {261, NotInstalled}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.length);
     testctl::Reset();
-    std::string folder = "C:\\" + std::string(c.length - 3, 'x');
+    testctl::SetModulePath(UpdateFolder() + "/update.exe");
+    std::string folder = root.Path() + "/" + std::string(c.length - root.Path().size() - 1, 'x');
+    MakeFolder(folder);
+    WriteBytes(folder + "/lumireth.exe", "MZ");
     WriteSettings("[INSTALL]\r\nIsInstall=1\r\nInstallFold=" + folder + "\r\n");
     EXPECT_EQ(Probe(), c.expected);
     EXPECT_EQ(std::string(g_State.InstallFolder), c.expected == NotInstalled ? "" : folder);
@@ -304,12 +315,13 @@ TEST_F(ProbeTest, PathsThatDoNotFit) {
   EXPECT_EQ(Probe(), NotInstalled);
   EXPECT_STREQ(g_State.InstallFolder, "");
 
-  // An install folder that fits, but whose copies' paths do not.
+  // An install folder that fits, but whose game executable's path does not
+  // (nor do its copies'): it cannot show that it holds the game.
   std::string longFolder = GameFolder() + "/" + std::string(255 - GameFolder().size(), 'y');
   ASSERT_EQ(longFolder.size(), 256u);
   WriteSettings("[INSTALL]\r\nIsInstall=1\r\nInstallFold=" + longFolder + "\r\n");
-  EXPECT_EQ(Probe(), UpdatePending);
-  EXPECT_EQ(std::string(g_State.InstallFolder), longFolder);
+  EXPECT_EQ(Probe(), NotInstalled);
+  EXPECT_STREQ(g_State.InstallFolder, "");
 
   // A program path too long for its buffer.
   WriteInstalledSettings();

@@ -2,6 +2,7 @@
 
 #include "frontend/product_profile.h"
 #include "platform/win32.h"
+#include "shared/game_folder.h"
 #include "shared/paths.h"
 #include "shared/win32_handles.h"
 
@@ -71,8 +72,12 @@ InstallState ProbeInstallState(const char *gameName) {
   DWORD length = GetPrivateProfileStringA("INSTALL", "InstallFold", "", g_State.InstallFolder,
                                           kInstallFolderLimit + 1, settingsPath);
   // An empty or blank folder names no place: the update would be written
-  // under the root of the current drive. The user chooses the folder then.
-  if (length >= static_cast<DWORD>(kInstallFolderLimit) || IsBlank(g_State.InstallFolder)) {
+  // under the root of the current drive. A folder without the game names a
+  // game that was moved, or removed with its settings left behind. The user
+  // chooses the folder then, as in the browser, which takes only a folder
+  // that holds the game.
+  if (length >= static_cast<DWORD>(kInstallFolderLimit) || IsBlank(g_State.InstallFolder) ||
+      !HoldsGameExecutable(g_State.InstallFolder)) {
     g_State.InstallFolder[0] = '\0';
     return NotInstalled;
   }

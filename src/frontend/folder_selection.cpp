@@ -1,7 +1,7 @@
 #include "folder_selection.h"
 
 #include "frontend/product_profile.h"
-#include "shared/paths.h"
+#include "shared/game_folder.h"
 #include "shared/screen_text.h"
 #include "shared/show_message.h"
 #include "shared/updater_state.h"
@@ -13,13 +13,6 @@ const char kInvalidFolderName[] = "無効なフォルダー名が入力されま
 const char kSelected[] = "選択された";
 // The browser opens with this folder selected, every time.
 const char kStartFolder[] = "C:";
-
-// "<folder>\<game name>.exe". False, with out emptied, when it would not
-// fit: such a folder is never the game's.
-bool GameExecutablePath(char *out, size_t room, const char *folder) {
-  char name[MAX_PATH];
-  return ConcatPath(name, sizeof name, Profile().GameName, ".exe", "") && JoinPath(out, room, folder, name);
-}
 
 void SetEditField(HWND browser, const ScreenText &text) {
   if (HWND edit = FindWindowExA(browser, nullptr, "EDIT", nullptr)) SetScreenText(edit, text);
@@ -81,7 +74,28 @@ int CALLBACK BrowseFolderCallback(HWND browser, UINT message, LPARAM lParam, LPA
   return 0;
 }
 
-bool SelectGameFolder() {
+namespace {
+
+// COM, apartment-threaded, while the browser may be shown: its
+// documentation requires it. Released as the selection ends, when it was
+// initialised here.
+class ComForBrowser {
+ public:
+  ComForBrowser()
+      : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+  ~ComForBrowser() {
+    if (initialised_) CoUninitialize();
+  }
+  ComForBrowser(const ComForBrowser &) = delete;
+  ComForBrowser &operator=(const ComForBrowser &) = delete;
+
+ private:
+  bool initialised_;
+};
+
+// Shows the browser until the user gives up or picks a folder; true with
+// the install folder holding one that holds the game.
+bool BrowseUntilChosen() {
   for (;;) {
     BROWSEINFOA info = {};
     info.hwndOwner = nullptr;
@@ -106,8 +120,14 @@ bool SelectGameFolder() {
     // The user may have typed another folder than the one the callback
     // tested, so the choice is tested again. A folder whose path is too long
     // to test is treated as not the game's.
-    char tested[MAX_PATH];
-    if (GameExecutablePath(tested, sizeof tested, g_State.InstallFolder) && EntryExists(tested)) return true;
+    if (HoldsGameExecutable(g_State.InstallFolder)) return true;
     ShowMessage(kNotGameFolder, MB_ICONERROR);
   }
+}
+
+}  // namespace
+
+bool SelectGameFolder() {
+  ComForBrowser com;
+  return BrowseUntilChosen();
 }

@@ -31,6 +31,7 @@ void UpdaterTest::WriteSettings(const std::string &text) {
 
 void UpdaterTest::WriteInstalledSettings() {
   WriteSettings("[INSTALL]\r\nIsInstall=1\r\nInstallFold=" + GameFolder() + "\r\n");
+  WriteGameFile("lumireth.exe", "MZ");
 }
 
 void UpdaterTest::WriteGameFile(const std::string &name, const std::string &bytes) {

@@ -19,7 +19,7 @@ class UpdaterTest : public ::testing::Test {
 
   // <appdata>/BELVORANT/lumireth.ini with this text.
   void WriteSettings(const std::string &text);
-  // Settings that say installed in the game folder.
+  // Settings that say installed in the game folder, and the game there.
   void WriteInstalledSettings();
   // Writes a file in the game folder and one in the update folder.
   void WriteGameFile(const std::string &name, const std::string &bytes);
