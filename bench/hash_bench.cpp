@@ -2,8 +2,8 @@
 // CreateFileA and ReadFile in the copy's 65,532-byte chunks into one buffer
 // and each chunk handed to Sha256, against coreutils' sha256sum on the same
 // file in the same run, printing both throughputs and their ratio. The
-// rounds alternate so that both see the same cache; the best round of each
-// counts.
+// portable code alone is measured beside them, for comparison. The rounds
+// alternate so that all see the same cache; the best round of each counts.
 // Every round's digest must agree with sha256sum's, or the run fails.
 //
 //   build/linux/bench/hash_bench [folder]
@@ -57,11 +57,11 @@ std::string Hex(const Sha256Digest &digest) {
 
 // The file's digest as the update's check takes it; empty when the file
 // cannot be read whole.
-std::string HashThroughLayer(const std::string &path) {
+std::string HashThroughLayer(const std::string &path, Sha256::Compression compression) {
   FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) return "";
-  Sha256 hash;
+  Sha256 hash(compression);
   uint64_t total = 0;
   DWORD read = 0;
   do {
@@ -93,9 +93,9 @@ int main(int argc, char **argv) {
   std::string path = (folder / "patch.pac").string();
   MakeFile(path);
 
-  enum Contender { Ours, Sha256sum, kContenders };
-  const char *names[kContenders] = {"Sha256, 65,532-byte reads", "sha256sum"};
-  double best[kContenders] = {1e30, 1e30};
+  enum Contender { Ours, Sha256sum, OursPortable, kContenders };
+  const char *names[kContenders] = {"Sha256, 65,532-byte reads", "sha256sum", "Sha256, portable code only"};
+  double best[kContenders] = {1e30, 1e30, 1e30};
   std::string reference;
   bool agree = true;
   for (int round = 0; round < kRounds; ++round) {
@@ -105,7 +105,10 @@ int main(int argc, char **argv) {
       int contender = (round + turn) % kContenders;
       sync();
       auto start = std::chrono::steady_clock::now();
-      std::string digest = contender == Sha256sum ? HashWithSha256sum(path) : HashThroughLayer(path);
+      std::string digest =
+          contender == Sha256sum
+              ? HashWithSha256sum(path)
+              : HashThroughLayer(path, contender == Ours ? Sha256::Fastest : Sha256::Portable);
       best[contender] = std::min(best[contender], Seconds(start));
       if (reference.empty()) reference = digest;
       if (digest.empty() || digest != reference) {
@@ -118,8 +121,11 @@ int main(int argc, char **argv) {
   std::filesystem::remove_all(folder);
 
   double mb = static_cast<double>(kFileBytes) / 1e6;
-  printf("SHA-256 of 1 GiB, best of %d rounds\n", kRounds);
+  printf("SHA-256 of 1 GiB, best of %d rounds (SHA instructions: %s)\n", kRounds,
+         Sha256::HasShaInstructions() ? "used" : "not on this processor");
   printf("  sha256sum                   %8.1f MB/s\n", mb / best[Sha256sum]);
+  printf("  Sha256, portable code only  %8.1f MB/s  ratio %.3f\n", mb / best[OursPortable],
+         best[Sha256sum] / best[OursPortable]);
   printf("  Sha256, 65,532-byte reads   %8.1f MB/s\n", mb / best[Ours]);
   printf("  ratio                       %8.3f (Sha256 / sha256sum; goal at least 1.0)\n",
          best[Sha256sum] / best[Ours]);

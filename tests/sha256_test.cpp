@@ -1,6 +1,7 @@
 // The SHA-256 of the update files' check: the published test vectors,
 // messages whose padding falls on a block's edge, and every way of handing
-// a message over in pieces.
+// a message over in pieces, through the portable code and through the
+// processor's SHA instructions.
 #include "shared/sha256.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,25 @@ std::string Pattern(size_t size) {
   return bytes;
 }
 
-Sha256Digest OneShot(const std::string &message) {
-  Sha256 hash;
-  hash.Add(message.data(), message.size());
-  return hash.Finish();
+const char *Name(Sha256::Compression compression) {
+  return compression == Sha256::Portable ? "Portable" : "Fastest";
 }
 
-TEST(Sha256Test, PublishedVectorsAndPaddingEdges) {
+class Sha256Test : public testing::TestWithParam<Sha256::Compression> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Sha256::Fastest && !Sha256::HasShaInstructions())
+      GTEST_SKIP() << "this processor has no SHA instructions: Fastest runs the portable code";
+  }
+
+  Sha256Digest OneShot(const std::string &message) {
+    Sha256 hash(GetParam());
+    hash.Add(message.data(), message.size());
+    return hash.Finish();
+  }
+};
+
+TEST_P(Sha256Test, PublishedVectorsAndPaddingEdges) {
   struct Case {
     std::string message;
     const char *digest;
@@ -67,19 +80,19 @@ TEST(Sha256Test, PublishedVectorsAndPaddingEdges) {
   }
 }
 
-TEST(Sha256Test, EverySplitOfAMessageAroundTheBlockEdgesGivesTheSameDigest) {
+TEST_P(Sha256Test, EverySplitOfAMessageAroundTheBlockEdgesGivesTheSameDigest) {
   for (size_t size : {55, 56, 57, 63, 64, 65, 119, 120, 121, 128}) {
     const std::string message = Pattern(size);
     const Sha256Digest whole = OneShot(message);
     for (size_t split = 0; split <= size; ++split) {
       SCOPED_TRACE(std::to_string(size) + " bytes split at " + std::to_string(split));
-      Sha256 hash;
+      Sha256 hash(GetParam());
       hash.Add(message.data(), split);
       hash.Add(message.data() + split, size - split);
       EXPECT_EQ(Hex(hash.Finish()), Hex(whole));
     }
     SCOPED_TRACE(std::to_string(size) + " bytes one by one");
-    Sha256 hash;
+    Sha256 hash(GetParam());
     for (char byte : message) hash.Add(&byte, 1);
     EXPECT_EQ(Hex(hash.Finish()), Hex(whole));
   }
@@ -87,20 +100,22 @@ TEST(Sha256Test, EverySplitOfAMessageAroundTheBlockEdgesGivesTheSameDigest) {
 
 // The update files are hashed in the copy's chunks: 65,532 bytes, which
 // leave a different part of a block over after each chunk.
-TEST(Sha256Test, ChunksOfTheCopySizeGiveTheDigestOfTheWhole) {
+TEST_P(Sha256Test, ChunksOfTheCopySizeGiveTheDigestOfTheWhole) {
   const size_t kChunk = 65532;
   for (size_t size : {kChunk - 1, kChunk, kChunk + 1, 3 * (size_t{1} << 20) + 17}) {
     SCOPED_TRACE(std::to_string(size) + " bytes");
     const std::string message = Pattern(size);
-    Sha256 hash;
+    Sha256 hash(GetParam());
     for (size_t done = 0; done < size; done += kChunk)
       hash.Add(message.data() + done, std::min(kChunk, size - done));
-    EXPECT_EQ(Hex(hash.Finish()), Hex(OneShot(message)));
+    Sha256 portable(Sha256::Portable);
+    portable.Add(message.data(), message.size());
+    EXPECT_EQ(Hex(hash.Finish()), Hex(portable.Finish()));
   }
 }
 
-TEST(Sha256Test, FinishStartsANewMessage) {
-  Sha256 hash;
+TEST_P(Sha256Test, FinishStartsANewMessage) {
+  Sha256 hash(GetParam());
   hash.Add("abc", 3);
   EXPECT_EQ(Hex(hash.Finish()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(Hex(hash.Finish()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -109,6 +124,11 @@ TEST(Sha256Test, FinishStartsANewMessage) {
   hash.Add("c", 1);
   EXPECT_EQ(Hex(hash.Finish()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
+
+INSTANTIATE_TEST_SUITE_P(Compressions, Sha256Test, testing::Values(Sha256::Portable, Sha256::Fastest),
+                         [](const testing::TestParamInfo<Sha256::Compression> &info) {
+                           return Name(info.param);
+                         });
 
 // NIST's longest example: 1 GiB, whose length in bits needs more than 32
 // bits, as update files of a few hundred megabytes and more do.

@@ -2,6 +2,12 @@
 
 #include <string.h>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define SHA256_X86 1
+#endif
+
 namespace {
 
 // The first 32 bits of the fractional parts of the cube roots of the first
@@ -93,13 +99,113 @@ void CompressPortable(uint32_t state[8], const unsigned char *blocks, size_t cou
   }
 }
 
+#ifdef SHA256_X86
+// The SHA instructions of x86 processors, compiled for them in these
+// functions only: the rest of the program runs on processors without them,
+// and Sha256 calls these only where the processor reports them. The helpers
+// are always inlined, also where the build optimises for size, so that the
+// working variables stay in registers.
+#define SHA_HELPER __attribute__((target("sha,sse4.1"), always_inline)) inline
+// 32-bit Windows promises only 4-byte stack alignment, and code called back
+// from the system (a dialog's procedure) gets no more; the spills of the
+// 16-byte registers need 16.
+#ifdef __i386__
+#define SHA_ENTRY __attribute__((target("sha,sse4.1"), force_align_arg_pointer))
+#else
+#define SHA_ENTRY __attribute__((target("sha,sse4.1")))
+#endif
+
+// Four rounds. The instructions keep the working variables in two
+// registers, a, b, e, f in one and c, d, g, h in the other, from the
+// highest lane down; each takes two rounds' sums of constant and word from
+// the two lowest lanes.
+SHA_HELPER void FourRounds(__m128i &abef, __m128i &cdgh, __m128i words, int round) {
+  __m128i added =
+      _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kRoundConstants + round)));
+  cdgh = _mm_sha256rnds2_epu32(cdgh, abef, added);
+  // Two rounds later the registers have swapped roles; two more swap them
+  // back. The upper two sums move down for them.
+  abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(added, 0x0E));
+}
+
+// The schedule's next four words from the sixteen before them.
+SHA_HELPER __m128i NextWords(__m128i w0, __m128i w4, __m128i w8, __m128i w12) {
+  __m128i sum = _mm_add_epi32(_mm_sha256msg1_epu32(w0, w4), _mm_alignr_epi8(w12, w8, 4));
+  return _mm_sha256msg2_epu32(sum, w12);
+}
+
+SHA_HELPER __m128i LoadWords(const unsigned char *bytes) {
+  // Each word's bytes turned around: the message is big-endian.
+  const __m128i byteSwap = _mm_set_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), byteSwap);
+}
+
+// The names of the registers list their lanes from the highest down.
+SHA_ENTRY void CompressWithShaInstructions(uint32_t state[8], const unsigned char *blocks, size_t count) {
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i *>(state));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i *>(state + 4));
+  __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+
+  for (; count != 0; --count, blocks += kBlockSize) {
+    __m128i startAbef = abef, startCdgh = cdgh;
+    __m128i w0 = LoadWords(blocks), w4 = LoadWords(blocks + 16);
+    __m128i w8 = LoadWords(blocks + 32), w12 = LoadWords(blocks + 48);
+    FourRounds(abef, cdgh, w0, 0);
+    FourRounds(abef, cdgh, w4, 4);
+    FourRounds(abef, cdgh, w8, 8);
+    FourRounds(abef, cdgh, w12, 12);
+    for (int round = 16; round < 64; round += 16) {
+      w0 = NextWords(w0, w4, w8, w12);
+      FourRounds(abef, cdgh, w0, round);
+      w4 = NextWords(w4, w8, w12, w0);
+      FourRounds(abef, cdgh, w4, round + 4);
+      w8 = NextWords(w8, w12, w0, w4);
+      FourRounds(abef, cdgh, w8, round + 8);
+      w12 = NextWords(w12, w0, w4, w8);
+      FourRounds(abef, cdgh, w12, round + 12);
+    }
+    abef = _mm_add_epi32(abef, startAbef);
+    cdgh = _mm_add_epi32(cdgh, startCdgh);
+  }
+
+  __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(state), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(state + 4), hgfe);
+}
+
+bool ProcessorHasShaInstructions() {
+  unsigned int eax, ebx, ecx, edx;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  bool ssse3 = (ecx & (1u << 9)) != 0;
+  bool sse41 = (ecx & (1u << 19)) != 0;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  bool sha = (ebx & (1u << 29)) != 0;
+  return ssse3 && sse41 && sha;
+}
+#else
+bool ProcessorHasShaInstructions() {
+  return false;
+}
+#endif
+
 }  // namespace
 
 bool operator==(const Sha256Digest &a, const Sha256Digest &b) {
   return memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
 
-Sha256::Sha256() {
+Sha256::Sha256(Compression compression) : compress_(CompressPortable) {
+#ifdef SHA256_X86
+  if (compression == Fastest && ProcessorHasShaInstructions()) compress_ = CompressWithShaInstructions;
+#else
+  (void)compression;
+#endif
   Start();
 }
 
@@ -121,12 +227,12 @@ void Sha256::Add(const void *bytes, size_t count) {
     in += taken;
     count -= taken;
     if (pendingCount_ < kBlockSize) return;
-    CompressPortable(state_, pending_, 1);
+    compress_(state_, pending_, 1);
     pendingCount_ = 0;
   }
   // Whole blocks straight from the caller's bytes; the rest waits.
   size_t whole = count / kBlockSize;
-  if (whole != 0) CompressPortable(state_, in, whole);
+  if (whole != 0) compress_(state_, in, whole);
   in += whole * kBlockSize;
   count -= whole * kBlockSize;
   memcpy(pending_, in, count);
@@ -147,4 +253,8 @@ Sha256Digest Sha256::Finish() {
   for (int i = 0; i < 8; ++i) StoreBigEndian(digest.bytes + 4 * i, state_[i]);
   Start();
   return digest;
+}
+
+bool Sha256::HasShaInstructions() {
+  return ProcessorHasShaInstructions();
 }

@@ -17,7 +17,12 @@ inline bool operator!=(const Sha256Digest &a, const Sha256Digest &b) {
 
 class Sha256 {
  public:
-  Sha256();
+  enum Compression {
+    Fastest,   // the processor's SHA instructions where it has them
+    Portable,  // plain C++ on every processor
+  };
+
+  explicit Sha256(Compression compression = Fastest);
 
   // Takes the next bytes of the message.
   void Add(const void *bytes, size_t count);
@@ -26,9 +31,15 @@ class Sha256 {
   // the object then starts a new, empty message.
   Sha256Digest Finish();
 
+  // Whether this processor has the SHA instructions that Fastest uses.
+  static bool HasShaInstructions();
+
  private:
+  typedef void (*CompressFunction)(uint32_t state[8], const unsigned char *blocks, size_t count);
+
   void Start();
 
+  CompressFunction compress_;
   uint32_t state_[8];
   uint64_t length_;            // bytes added so far
   unsigned char pending_[64];  // the start of a block not yet complete
