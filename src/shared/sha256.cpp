@@ -249,7 +249,7 @@ Sha256Digest Sha256::Finish() {
   StoreBigEndian(padding + paddingCount - 4, static_cast<uint32_t>(bits));
   Add(padding, paddingCount);
 
-  Sha256Digest digest;
+  Sha256Digest digest = {};
   for (int i = 0; i < 8; ++i) StoreBigEndian(digest.bytes + 4 * i, state_[i]);
   Start();
   return digest;
