@@ -5,7 +5,7 @@
 # program, then plays every scenario in scenarios/: lays out the settings
 # file, the game folder and the update folder, lets the test driver start
 # update.exe and answer its windows, and compares the driver's transcript
-# (every window's texts as code page 932 bytes, every answer, the exit code)
+# (every window's texts read as Unicode, in UTF-8; every answer; the exit code)
 # and the files left behind with the expected ones.
 #
 # Usage: run.sh WINDOWS_BUILD_FOLDER [SCENARIO_NAME...]
@@ -288,22 +288,17 @@ play() (
     as_wine_user env WINEPREFIX="$prefix" HOME="$home" wineserver -k
   fi
   ok=1
-  if ! iconv -f UTF-8 -t CP932 "$dir/expected" >"$dir/expected.cp932"; then
-    echo "FAIL $name: the expected transcript is not code page 932 text"
-    exit 1
-  fi
   if [ -n "$todo" ]; then
-    if cmp -s "$dir/expected.cp932" "$dir/transcript" && check >/dev/null; then
+    if cmp -s "$dir/expected" "$dir/transcript" && check >/dev/null; then
       echo "FAIL $name: passes under Wine now; remove its todo_wine ($todo)"
       exit 1
     fi
     echo "todo $name: $todo"
     exit 0
   fi
-  if ! cmp -s "$dir/expected.cp932" "$dir/transcript"; then
+  if ! cmp -s "$dir/expected" "$dir/transcript"; then
     echo "FAIL $name: the transcript differs (-expected +actual)"
-    diff -u "$dir/expected" <(iconv -f CP932 -t UTF-8 "$dir/transcript" 2>/dev/null || cat "$dir/transcript") |
-      tail -n +3 | sed 's/^/     /'
+    diff -u "$dir/expected" "$dir/transcript" | tail -n +3 | sed 's/^/     /'
     ok=0
   fi
   if ! check; then

@@ -1,8 +1,8 @@
 # The program's windows as the driver writes them, for the expected
-# transcripts. The program's texts are written here in UTF-8, as they are
-# meant to read, the game's own from the product profile (read by run.sh);
-# the suite converts each expected transcript to code page 932 with iconv
-# and compares bytes. Button texts, the folder browser's own controls and
+# transcripts. The driver reads every window as Unicode and writes UTF-8, so
+# the program's texts are written here as they are meant to read, the game's
+# own from the product profile (read by run.sh), and the suite compares
+# bytes. Button texts, the folder browser's own controls and
 # the drive's name in its tree are Wine's (in Japanese).
 
 # A profile text as the driver writes it: line breaks as <CR> and <LF>.
