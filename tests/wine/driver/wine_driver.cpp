@@ -113,7 +113,12 @@ bool TakeNewWindow(Run &run) {
       run.current = window;
       return true;
     }
-    if (HasEnded(run)) return Fail(run, "the program ended before its next window");
+    if (HasEnded(run)) {
+      DWORD code = 0;
+      GetExitCodeProcess(run.process, &code);
+      return Fail(run, "the program ended (exit " + std::to_string(static_cast<int>(code)) +
+                           ") before its next window");
+    }
     Sleep(kPollMs);
   }
   return Fail(run, "no new window within the time");
