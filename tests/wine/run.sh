@@ -84,7 +84,8 @@ home=$work/home
 prefix=$home/prefix
 drive_c=$prefix/drive_c
 mkdir -p "$home" "$work/bin" "$work/scenarios"
-cp "${WINE_E2E_UPDATE_EXE:-$build/update.exe}" "$build/wine_driver.exe" "$build/layer_conformance.exe" "$here/prefix.reg" "$work/bin/"
+cp "${WINE_E2E_UPDATE_EXE:-$build/update.exe}" "$work/bin/update.exe"
+cp "$build/wine_driver.exe" "$build/layer_conformance.exe" "$here/prefix.reg" "$work/bin/"
 
 # Wine keeps the read-only attribute in a file's write permission bits,
 # which root ignores; so Wine runs as an ordinary user, whose refusals are
@@ -400,13 +401,19 @@ play() (
   [ $ok = 1 ]
 )
 
+# The pictures. Those of a run whose windows differ from the expected ones
+# are written all the same, to be looked at, and the run fails.
 if [ -n "$shots" ]; then
-  enter_locale "$system_locale" && play "$here/screenshots.sh" || exit 1
+  enter_locale "$system_locale" || exit 1
+  play "$here/screenshots.sh"
+  status=$?
   for picture in "$work/scenarios/$system_locale"/screenshots/*.bmp; do
+    [ -f "$picture" ] || continue
     python3 "$here/bmp_to_png.py" "$picture" "$shots/$(basename "$picture" .bmp).png" || exit 1
     echo "wrote $shots/$(basename "$picture" .bmp).png"
   done
-  exit 0
+  [ $status = 0 ] || echo "wine_e2e: the windows differ from the expected ones; look at the pictures before keeping them"
+  exit $status
 fi
 
 # The stand-in layer's conformance tests, built for Windows, under Wine.
