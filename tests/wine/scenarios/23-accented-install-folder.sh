@@ -25,6 +25,8 @@ press 1
 exit 1
 EOF_
 check() {
-  game_is_updated && file_is "$game_folder/Setup.dat" "$updated_record" && game_holds_its_files &&
-    { [ "$(ls -A "$(c Jeux)")" = Été ] || { echo "     C:/Jeux holds:" $(ls -A "$(c Jeux)") && return 1; }; }
+  game_is_updated && file_is "$game_folder/Setup.dat" "$updated_record" && game_holds_its_files || return 1
+  local beside
+  beside=$(ls -A "$(c Jeux)")
+  [ "$beside" = Été ] || { echo "     C:/Jeux holds: $beside" && return 1; }
 }
