@@ -168,12 +168,14 @@ fi
 # Every process of the boot ends, so that the next one starts the desktop
 # anew, as the registry now says: virtual.
 wine_run 60 wineserver -w
+# What the prefix holds on drive C: of itself; everything else there is a
+# scenario's, and goes before the next scenario, in whatever locale.
+prefix_folders=$(cd "$drive_c" && printf '%s\n' *)
 echo "Wine prefix ready in $((SECONDS - started)) s ($(wine --version), running as $(as_wine_user id -un))"
 
 # enter_locale LOCALE: ends every process of the prefix, so that nothing of
 # the locale before lives on, and starts again in LOCALE, whose code page
-# Wine must show. Sets the application-data folders and the folders that
-# the prefix holds on drive C: of itself.
+# Wine must show. Sets the application-data folders.
 enter_locale() {
   as_wine_user "${wine_env[@]}" wineserver -k 2>/dev/null
   as_wine_user "${wine_env[@]}" wineserver -w 2>/dev/null
@@ -188,7 +190,6 @@ enter_locale() {
   app_data=$(wine_run 60 winepath -u "$app_data" 2>/dev/null)
   common_app_data=$drive_c/ProgramData
   [ -d "$app_data" ] || { echo "FAIL $1: no application-data folder in the prefix ($app_data)" && return 1; }
-  prefix_folders=$(cd "$drive_c" && printf '%s\n' *)
   echo "Playing in $1.UTF-8 (code page $code_page)"
 }
 
