@@ -1,6 +1,29 @@
-# The README's pictures, from one run: the save-data question, the folder
-# browser with the game's folder selected, the confirmation dialog, and the
-# progress window part way through a copy of 2 GiB.
+# The README's pictures, from one run. In Japanese: the save-data question,
+# the folder browser with the game's folder selected, the confirmation
+# dialog, and the progress window part way through a copy of 2 GiB. In
+# another locale, as a player with a Windows in that language sees them: the
+# save-data question and the confirmation dialog.
+if [ "$system_locale" != ja_JP ]; then
+  lay_out pending
+  steps <<EOF_
+window
+shot $(windows_path "$dir/save-data-question.bmp")
+press 6
+window
+shot $(windows_path "$dir/confirmation-dialog.bmp")
+press 2
+EOF_
+  expect <<EOF_
+$(save_data_question)
+shot "$(windows_path "$dir/save-data-question.bmp")"
+press 6
+$(confirm_dialog 'C:\game')
+shot "$(windows_path "$dir/confirmation-dialog.bmp")"
+press 2
+exit 1
+EOF_
+  return
+fi
 lay_out not-installed
 truncate -s 2G "$(c "update/$first_file")"
 steps <<EOF_

@@ -1,9 +1,32 @@
 # The program's windows as the driver writes them, for the expected
-# transcripts. The program's texts are written here in UTF-8, as they are
-# meant to read, the game's own from the product profile (read by run.sh);
-# the suite converts each expected transcript to code page 932 with iconv
-# and compares bytes. Button texts, the folder browser's own controls and
-# the drive's name in its tree are Wine's (in Japanese).
+# transcripts. The driver reads every window as Unicode and writes UTF-8, so
+# the program's texts are written here as they are meant to read, the game's
+# own from the product profile (read by run.sh), and the suite compares
+# bytes. The program's own texts are the same in every locale. The message
+# boxes' buttons, the folder browser's title and buttons and the drive's
+# name in its tree are Wine's, in the language of the locale played in
+# (system_locale, set by run.sh), as Wine 8 shows them.
+case $system_locale in
+  ja_JP)
+    wine_yes='はい(&Y)' wine_no='いいえ(&N)' wine_ok='OK'
+    browser_title='フォルダーの参照' browser_ok='OK' browser_cancel='キャンセル'
+    ;;
+  en_US)
+    wine_yes='&Yes' wine_no='&No' wine_ok='OK'
+    browser_title='Browse for Folder' browser_ok='OK' browser_cancel='Cancel'
+    ;;
+  zh_CN)
+    wine_yes='是(&Y)' wine_no='否(&N)' wine_ok='确定'
+    browser_title='选择文件夹' browser_ok='确定' browser_cancel='取消'
+    ;;
+  ko_KR)
+    wine_yes='예(&Y)' wine_no='아니요(&N)' wine_ok='확인'
+    browser_title='폴더 탐색' browser_ok='확인' browser_cancel='취소'
+    ;;
+esac
+# The drive C: as Wine names it in the tree (no volume label), in every
+# locale.
+drive_c_item=' (C:)'
 
 # A profile text as the driver writes it: line breaks as <CR> and <LF>.
 as_shown() {
@@ -22,10 +45,10 @@ message_box() {
   echo "window \"$title\" class #32770 owner $owner"
   echo "  Static 1088 $icon"
   if [ "$buttons" = yes-no ]; then
-    echo '  Button 6 "はい(&Y)" default focus'
-    echo '  Button 7 "いいえ(&N)"'
+    echo "  Button 6 \"$wine_yes\" default focus"
+    echo "  Button 7 \"$wine_no\""
   else
-    echo '  Button 1 "OK" default focus'
+    echo "  Button 1 \"$wine_ok\" default focus"
   fi
   echo "  Static 65535 \"$text\""
 }
@@ -39,15 +62,14 @@ not_game_folder() { message_box 'ゲームフォルダーではありません�
 # "disabled"). The focus stays on Cancel, where Wine put it while OK was
 # disabled at the start.
 folder_browser() {
-  echo 'window "フォルダーの参照" class #32770 owner none'
-  if [ "$2" = enabled ]; then echo '  Button 1 "OK" default'; else echo '  Button 1 "OK" default disabled'; fi
-  echo '  Button 2 "キャンセル" focus'
+  echo "window \"$browser_title\" class #32770 owner none"
+  if [ "$2" = enabled ]; then echo "  Button 1 \"$browser_ok\" default"; else
+    echo "  Button 1 \"$browser_ok\" default disabled"
+  fi
+  echo "  Button 2 \"$browser_cancel\" focus"
   echo "  Static 14146 \"$(as_shown "$profile_browse_prompt")\""
   echo "  tree \"$1\""
 }
-# The drive C: as Wine names it in the tree (no volume label).
-drive_c_item=' (C:)'
-
 # The confirmation dialog: confirm_dialog INSTALL_FOLDER
 confirm_dialog() {
   echo "window \"$(as_shown "$profile_dialog_title")\" class #32770 owner none"

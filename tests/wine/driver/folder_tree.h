@@ -9,10 +9,12 @@
 
 #include <string>
 
-// The text of the tree's selected item; empty when none is selected.
+// The text of the tree's selected item, in UTF-8; empty when none is
+// selected.
 std::string SelectedItemText(HWND tree);
 
-// Expands the selected item and selects its child of that name (compared
+// Expands the selected item and selects its child of that name (UTF-8,
+// compared
 // without regard to case, as folder names are). False when there is no such
 // child or the tree does not answer.
 bool SelectChild(HWND tree, const std::string &name);

@@ -1,8 +1,8 @@
-// The transcript the driver writes: one line for each thing it saw or did.
-// The program's texts are written as the bytes it shows (code page 932);
-// bytes below 0x20 are written as <CR>, <LF>, <TAB> or <XX> in hex, so that a
-// line of the transcript is always one line of text. No trail byte of code
-// page 932 is below 0x40, so the escapes never split a character.
+// The transcript the driver writes: one line for each thing it saw or did,
+// in UTF-8. The windows' texts are written as the system shows them, read
+// as Unicode; bytes below 0x20 are written as <CR>, <LF>, <TAB> or <XX> in
+// hex, so that a line of the transcript is always one line of text. No byte
+// of a UTF-8 sequence is below 0x80, so the escapes never split a character.
 #pragma once
 
 #include <stdio.h>

@@ -5,6 +5,7 @@
 
 #include "folder_tree.h"
 #include "transcript.h"
+#include "utf8.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ std::string DescribeControl(const Control &control, HWND focus) {
     // Which icon it is cannot be read from another process; whether it
     // holds one can.
     DWORD_PTR icon = 0;
-    SendMessageTimeoutA(control.window, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &icon);
+    SendMessageTimeoutW(control.window, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &icon);
     return "  Static " + std::to_string(control.id) + (icon ? " icon" : " no icon");
   }
-  if (control.className == WC_TREEVIEWA) return "  tree " + Quoted(SelectedItemText(control.window));
+  if (control.className == "SysTreeView32") return "  tree " + Quoted(SelectedItemText(control.window));
   std::string line = "  " + control.className + " " + std::to_string(control.id) + " " + Quoted(control.text);
   if (control.className == "Button") {
     LONG type = control.style & BS_TYPEMASK;
@@ -79,21 +80,25 @@ std::string DescribeFrame(HWND window) {
 }  // namespace
 
 std::string ClassOf(HWND window) {
-  char name[256];
-  int length = GetClassNameA(window, name, sizeof name);
-  return std::string(name, length > 0 ? length : 0);
+  wchar_t name[256];
+  int length = GetClassNameW(window, name, sizeof name / sizeof name[0]);
+  return ToUtf8(name, length > 0 ? length : 0);
 }
 
+// Through the Unicode message, so that the text reads the same whether the
+// window was made by an ANSI or a Unicode call, in any code page. The length
+// it answers may exceed the text (for a window made by an ANSI call it can be
+// the bytes' count); the count copied is the text's.
 std::string TextOf(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &length))
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kReplyTimeoutMs, &length))
     return "<no answer>";
-  std::vector<char> text(length + 1);
+  std::vector<wchar_t> text(length + 1);
   DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
                            SMTO_ABORTIFHUNG, kReplyTimeoutMs, &copied))
     return "<no answer>";
-  return std::string(text.data(), copied < text.size() ? copied : text.size() - 1);
+  return ToUtf8(text.data(), copied < text.size() ? copied : text.size() - 1);
 }
 
 std::vector<Control> ControlsOf(HWND window) {

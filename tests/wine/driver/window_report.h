@@ -1,6 +1,6 @@
 // Reading what a window of another process shows: its class, caption,
 // owner and controls. Texts are read with WM_GETTEXT, which the system
-// carries across processes.
+// carries across processes, as UTF-16, and kept in UTF-8.
 #pragma once
 
 #include <windows.h>

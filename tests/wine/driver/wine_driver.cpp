@@ -3,8 +3,10 @@
 // script says. The suite compares the transcript with the expected one.
 //
 //   wine_driver.exe PROGRAM SCRIPT TRANSCRIPT
+//   wine_driver.exe --code-page    prints the system's ANSI code page
 //
-// The script holds one command a line; lines starting with '#' are notes:
+// The script (UTF-8) holds one command a line; lines starting with '#' are
+// notes:
 //   window       wait for the program's next new window and describe it,
 //                with the earlier windows still shown beside it
 //   show         describe the current window again
@@ -23,6 +25,7 @@
 // ended, and the driver exits with 1. Otherwise it exits with 0.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -33,6 +36,7 @@
 #include "folder_tree.h"
 #include "picture.h"
 #include "transcript.h"
+#include "utf8.h"
 #include "window_report.h"
 
 namespace {
@@ -109,7 +113,12 @@ bool TakeNewWindow(Run &run) {
       run.current = window;
       return true;
     }
-    if (HasEnded(run)) return Fail(run, "the program ended before its next window");
+    if (HasEnded(run)) {
+      DWORD code = 0;
+      GetExitCodeProcess(run.process, &code);
+      return Fail(run, "the program ended (exit " + std::to_string(static_cast<int>(code)) +
+                           ") before its next window");
+    }
     Sleep(kPollMs);
   }
   return Fail(run, "no new window within the time");
@@ -125,7 +134,7 @@ bool Press(Run &run, const std::string &argument) {
 }
 
 bool SelectFolder(Run &run, const std::string &name) {
-  HWND tree = FindWindowExA(run.current, nullptr, "SysTreeView32", nullptr);
+  HWND tree = FindWindowExW(run.current, nullptr, L"SysTreeView32", nullptr);
   if (!tree || !SelectChild(tree, name)) return Fail(run, "no folder " + Quoted(name) + " in the tree");
   Settle(run.current);
   return true;
@@ -147,7 +156,7 @@ bool WaitForExit(Run &run) {
 // files, until the driver ends.
 bool HoldFile(Run &run, const std::string &path) {
   run.transcript->Line("hold " + Quoted(path));
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(FromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   return file != INVALID_HANDLE_VALUE || Fail(run, "cannot hold " + Quoted(path));
 }
@@ -195,8 +204,14 @@ std::vector<std::string> ReadLines(const char *path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // The suite asks first, so that a locale that does not give the code
+  // page it promises cannot pass for it.
+  if (argc == 2 && strcmp(argv[1], "--code-page") == 0) {
+    printf("%u\n", GetACP());
+    return 0;
+  }
   if (argc != 4) {
-    fprintf(stderr, "usage: wine_driver PROGRAM SCRIPT TRANSCRIPT\n");
+    fprintf(stderr, "usage: wine_driver PROGRAM SCRIPT TRANSCRIPT | --code-page\n");
     return 2;
   }
   Transcript transcript(argv[3]);

@@ -2,6 +2,7 @@
 # entries are added to the installer's record (the one already there is not
 # added again, and the line read with LF alone is written back with CR LF), and
 # the done message, with no icon, is the last window.
+locales ja_JP en_US zh_CN ko_KR
 lay_out pending
 steps <<'EOF_'
 window

@@ -1,5 +1,6 @@
 # An update already in place, overwritten: the files are copied again, and
 # the record is not written, although it lacks an entry.
+locales ja_JP en_US zh_CN ko_KR
 lay_out updated
 steps <<'EOF_'
 window

@@ -1,5 +1,6 @@
 # A game without installer settings, chosen in the browser and updated: the
 # files are copied, and the record in its folder is not written.
+locales ja_JP en_US zh_CN ko_KR
 lay_out not-installed
 steps <<'EOF_'
 window

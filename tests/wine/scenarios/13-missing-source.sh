@@ -1,5 +1,6 @@
 # The last update file is missing beside update.exe: one message, and
 # nothing is copied, not even the first file.
+locales ja_JP en_US zh_CN ko_KR
 lay_out pending
 rm "$(c "update/$last_file")"
 steps <<'EOF_'

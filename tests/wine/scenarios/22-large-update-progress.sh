@@ -1,6 +1,7 @@
 # A pending update of more than 128 MiB: after the run button the progress
 # window shows the first file's copy (topmost, no close box, centred), and
 # it is gone before the done message, which has no other window beside it.
+locales ja_JP en_US zh_CN ko_KR
 lay_out pending
 truncate -s 200M "$(c "update/$first_file")"
 steps <<'EOF_'
