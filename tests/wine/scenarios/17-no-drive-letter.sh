@@ -1,8 +1,10 @@
-# The settings name a network folder: its drive part is empty, and asking
-# for the free space of "" fails, so the run ends with its message before
-# anything is read or written there.
+# The settings name the game's folder without a drive letter ("\game", on
+# the current drive, as a network folder \\server\share\game has none
+# either): its drive part is empty, and asking for the free space of ""
+# fails, so the run ends with its message before anything is read or
+# written there.
 lay_out not-installed
-settings 1 '\\server\share\game'
+settings 1 '\game'
 steps <<'EOF_'
 window
 press 6
@@ -14,7 +16,7 @@ EOF_
 expect <<EOF_
 $(save_data_question)
 press 6
-$(confirm_dialog '\\server\share\game')
+$(confirm_dialog '\game')
 press 1
 $(free_space_unknown)
 press 1

@@ -1,9 +1,10 @@
 # The install folder leaves just room for the longest of the paths the run
-# forms (the record's, or an update file's with a longer name): that path is
-# 259 characters, the most a path may have. The new copies written beside
-# the files need no longer paths, so the update is applied and recorded.
-longest=${#game}
-for file_name in Setup.dat "${update_files[@]}"; do
+# forms (the game executable's, which must be found there, the record's, or
+# an update file's with a longer name): that path is 259 characters, the
+# most a path may have. The new copies written beside the files need no
+# longer paths, so the update is applied and recorded.
+longest=0
+for file_name in "$game.exe" Setup.dat "${update_files[@]}"; do
   [ ${#file_name} -gt "$longest" ] && longest=${#file_name}
 done
 # "C:\game\" (8 characters), the padding, a backslash and the longest name.
