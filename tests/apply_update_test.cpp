@@ -453,4 +453,55 @@ TEST_F(RunTest, AnExceptionLeavesTheRunWithTheRecordReleased) {
   EXPECT_EQ(testctl::OpenHandles(), 0);
 }
 
+// While the game's files are being replaced, from the first copy until the
+// record is saved, a window of the program refuses the end of the session
+// and Windows is given a reason to show; both are gone before the run's
+// own message, so that a message waiting for the player holds nothing up.
+LRESULT g_EndSessionAnswer;
+LRESULT CALLBACK AskToEndTheSession(HWND, UINT, WPARAM, LPARAM) {
+  HWND block = FindWindowA("UpdateShutdownBlock", nullptr);
+  g_EndSessionAnswer = block ? SendMessageA(block, WM_QUERYENDSESSION, 0, 0) : TRUE;
+  return 0;
+}
+
+TEST_F(RunTest, TheSessionCannotEndWhileTheFilesAreReplaced) {
+  enum Setup { Done, CopyFails, SaveFails };
+  struct Case {
+    const char *what;
+    Setup setup;
+    size_t messagesAfterTheBlock;  // the run's own, at the end
+  } cases[] = {
+      {"done", Done, 1},
+      {"a copy fails", CopyFails, 2},
+      {"the record cannot be saved", SaveFails, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.setup == CopyFails) SetReadOnly(GamePath("data.pac"), true);
+    if (c.setup == SaveFails) SetReadOnly(GamePath("Setup.dat"), true);
+    g_EndSessionAnswer = -1;
+    testctl::PostMessageTo(testctl::CreateWindowWithProcedure(AskToEndTheSession), WM_USER);
+    ApplyUpdate();
+    SetReadOnly(GamePath("data.pac"), false);
+    SetReadOnly(GamePath("Setup.dat"), false);
+    // Asked in the first copy's pump: refused.
+    EXPECT_EQ(g_EndSessionAnswer, FALSE);
+    auto reasons = testctl::CallsNamed("ShutdownBlockReasonCreate");
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0].path, u8"更新ファイルをコピーしています…");
+    EXPECT_EQ(testctl::CallsNamed("ShutdownBlockReasonDestroy").size(), 1u);
+    // Afterwards no window of the program refuses.
+    EXPECT_EQ(FindWindowA("UpdateShutdownBlock", nullptr), nullptr);
+    // The block ended before the run's own messages.
+    size_t after = 0;
+    bool ended = false;
+    for (const testctl::Call &call : testctl::Calls()) {
+      ended = ended || call.name == "ShutdownBlockReasonDestroy";
+      after += ended && call.name == "MessageBoxA";
+    }
+    EXPECT_EQ(after, c.messagesAfterTheBlock);
+  }
+}
+
 }  // namespace

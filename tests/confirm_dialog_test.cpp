@@ -82,4 +82,31 @@ TEST_F(DialogTest, OtherCommandsAreNotHandled) {
             (std::vector<std::string>{"Dialog", "Dialog", "DialogEnded", "DialogDestroyed"}));
 }
 
+// A click on the run button that was queued before the dialog left the
+// screen reaches the dialog from inside the copy's pump: it ends nothing
+// more and starts no second run.
+LRESULT CALLBACK ClickRunAgain(HWND, UINT, WPARAM, LPARAM) {
+  HWND dialog = FindWindowA("#32770", nullptr);
+  EXPECT_NE(dialog, nullptr);
+  testctl::PostMessageTo(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  return 0;
+}
+
+TEST_F(DialogTest, AClickQueuedDuringTheRunStartsNoSecondRun) {
+  // Files of several chunks, so that the copy pumps more than once.
+  WriteUpdateFile("patch.pac", std::string(3 * 65532, 'p'));
+  WriteUpdateFile("data.pac", std::string(3 * 65532, 'd'));
+  testctl::PostMessageTo(testctl::CreateWindowWithProcedure(ClickRunAgain), WM_USER);
+  testctl::Answer(IDOK);
+  EXPECT_EQ(Show(), 0);
+  EXPECT_EQ(testctl::TranscriptKinds(),
+            (std::vector<std::string>{"Dialog", "DialogEnded", "MessageBox", "DialogDestroyed"}));
+  // Each source was checked once and copied once.
+  size_t sourceOpens = 0;
+  for (const testctl::Call &c : testctl::CallsNamed("CreateFileA"))
+    sourceOpens += c.path.find(UpdateFolder()) == 0;
+  EXPECT_EQ(sourceOpens, 4u);
+  EXPECT_EQ(ReadBytes(GamePath("data.pac")), std::string(3 * 65532, 'd'));
+}
+
 }  // namespace

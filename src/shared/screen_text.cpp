@@ -136,6 +136,10 @@ LPITEMIDLIST BrowseForFolder(BROWSEINFOA *info) {
   return item;
 }
 
+BOOL SetShutdownBlockReason(HWND window, const ScreenText &reason) {
+  return ShutdownBlockReasonCreate(window, WideText(reason).Get());
+}
+
 ATOM RegisterWindowClass(const WNDCLASSA &windowClass) {
   if (!UseUnicodeCalls()) return RegisterClassA(&windowClass);
   WideText name(ScreenText::Own(windowClass.lpszClassName));

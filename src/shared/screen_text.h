@@ -49,6 +49,10 @@ BOOL SetItemScreenText(HWND dialog, int id, const ScreenText &text);
 // display name arrives in the system's code page either way.
 LPITEMIDLIST BrowseForFolder(BROWSEINFOA *info);
 
+// ShutdownBlockReasonCreate, which has only a Unicode variant: the text
+// Windows shows on its shutdown screen beside the program's name.
+BOOL SetShutdownBlockReason(HWND window, const ScreenText &reason);
+
 // The program's own window class and windows of it: RegisterClassA or
 // RegisterClassW, and so on. Class names are ASCII. A window procedure
 // leaves what it does not handle to DefaultWindowProcedure, which takes the

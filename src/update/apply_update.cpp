@@ -11,6 +11,7 @@
 #include "shared/win32_handles.h"
 #include "update/file_copy.h"
 #include "update/progress_window.h"
+#include "update/shutdown_block.h"
 
 namespace {
 
@@ -44,6 +45,27 @@ bool CheckSources(const char *updaterFolder, ULONGLONG *totalSize) {
   return true;
 }
 
+// What follows the copies: the progress window, when it is shown, and the
+// block on the session's end. Both are gone before a failed copy's message.
+class CopyWatch : public CopyProgress {
+ public:
+  CopyWatch(ProgressWindow &progress, ShutdownBlock &block) : progress_(progress), block_(block) {}
+  void Copied(DWORD bytes) override { progress_.Copied(bytes); }
+  void Close() override {
+    progress_.Close();
+    block_.End();
+  }
+
+ private:
+  ProgressWindow &progress_;
+  ShutdownBlock &block_;
+};
+
+// Set while the run goes on: the copy's pump could otherwise deliver a
+// click on the run button that was queued before the dialog left the
+// screen, and start the run again inside itself.
+bool g_Running = false;
+
 int UpdateFileCount() {
   int count = 0;
   for (const char *const *name = Profile().UpdateFiles; **name; ++name) ++count;
@@ -52,8 +74,9 @@ int UpdateFileCount() {
 
 // Copies every update file and, for a pending update, adds its entry to the
 // record. False after the first copy that failed. The progress window, when
-// open, follows the copies and is closed before any message.
-bool CopyAll(const char *updaterFolder, UnInstallInfo &record, ProgressWindow &progress) {
+// open, follows the copies; it and the block on the session's end are gone
+// before any message.
+bool CopyAll(const char *updaterFolder, UnInstallInfo &record, ProgressWindow &progress, CopyWatch &watch) {
   int count = UpdateFileCount();
   int place = 0;
   for (const char *const *name = Profile().UpdateFiles; **name; ++name) {
@@ -62,8 +85,8 @@ bool CopyAll(const char *updaterFolder, UnInstallInfo &record, ProgressWindow &p
     progress.StartFile(*name, ++place, count);
     if (!JoinPath(source, sizeof source, updaterFolder, *name) ||
         !JoinPath(target, sizeof target, g_State.InstallFolder, *name) ||
-        !CopyUpdateFile(target, source, progress.IsOpen() ? &progress : nullptr)) {
-      progress.Close();
+        !CopyUpdateFile(target, source, &watch)) {
+      watch.Close();
       ShowMessage(kCopyFailed, MB_ICONWARNING);
       return false;
     }
@@ -75,6 +98,12 @@ bool CopyAll(const char *updaterFolder, UnInstallInfo &record, ProgressWindow &p
 }  // namespace
 
 void ApplyUpdate() {
+  if (g_Running) return;
+  struct Running {
+    Running() { g_Running = true; }
+    ~Running() { g_Running = false; }
+  } running;
+
   // A path of the updater too long for its buffer names no folder the
   // sources could be found in.
   char updaterFolder[kUpdaterFolderRoom];
@@ -103,13 +132,18 @@ void ApplyUpdate() {
   JoinPath(recordPath, sizeof recordPath, g_State.InstallFolder, kRecordName);
   UnInstallInfo record(recordPath);
 
-  // The window goes before the record is saved: the save may have a
-  // message of its own.
+  // From the first copy until the record is saved, Windows may not end the
+  // session. The progress window goes before the record is saved: the save
+  // may have a message of its own.
+  ShutdownBlock block;
   ProgressWindow progress;
   if (totalSize >= kProgressWindowThreshold) progress.Open(Profile().Caption, totalSize);
-  if (!CopyAll(updaterFolder, record, progress)) return;
+  CopyWatch watch(progress, block);
+  if (!CopyAll(updaterFolder, record, progress, watch)) return;
   progress.Close();
-  if (g_State.State == UpdatePending && !record.Save()) {
+  bool saved = g_State.State != UpdatePending || record.Save();
+  block.End();
+  if (!saved) {
     ShowMessage(kRecordFailed, MB_ICONWARNING);
     return;
   }

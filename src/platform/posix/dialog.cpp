@@ -14,6 +14,7 @@ namespace {
 struct OpenDialog {
   HWND window;
   const layer::DialogTemplate *source;
+  DLGPROC procedure;
   bool ended;
   INT_PTR result;
 };
@@ -40,6 +41,14 @@ layer::DialogView ViewOf(HWND window, const layer::DialogTemplate &t) {
   return view;
 }
 
+// The dialog's window procedure: what reaches the dialog through the
+// thread's queue (a click posted before it was hidden) goes to its dialog
+// procedure, as the default dialog handling passes it on.
+LRESULT CALLBACK DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  OpenDialog *d = FindOpen(window);
+  return d && d->procedure ? d->procedure(window, message, wParam, lParam) : 0;
+}
+
 // A text of the template as the dialog shows it: an ANSI dialog holds it in
 // the system's code page, so a character that code page lacks becomes '?'.
 std::u16string TemplateText(const char *cp932, bool unicode) {
@@ -53,12 +62,12 @@ INT_PTR ShowDialog(const char *templateName, HWND owner, DLGPROC procedure, LPAR
     SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
     return -1;
   }
-  HWND window =
-      layer::CreateWindowWithProcedure(nullptr, "#32770", owner, 0, TemplateText(t->title, unicode), unicode);
+  HWND window = layer::CreateWindowWithProcedure(DialogWindowProcedure, "#32770", owner, 0,
+                                                 TemplateText(t->title, unicode), unicode);
   for (int i = 0; i < t->controlCount; ++i)
     layer::CreateWindowWithProcedure(nullptr, t->controls[i].className, window, t->controls[i].id,
                                      TemplateText(t->controls[i].text, unicode), unicode);
-  OpenDialogs().push_back({window, t, false, 0});
+  OpenDialogs().push_back({window, t, procedure, false, 0});
 
   layer::Front &front = layer::CurrentFront();
   procedure(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(layer::ChildWithId(window, t->controls[0].id)),
