@@ -179,15 +179,88 @@ TEST_F(FlowTest, EachInstallStateTakesItsRoad) {
   }
 }
 
-TEST_F(FlowTest, RestrictsTheDllSearchBeforeAnythingElse) {
+TEST_F(FlowTest, HardensItselfBeforeAnythingElse) {
   testctl::Answer(IDNO);
   EXPECT_EQ(Run(), 0);
-  // No module of Windows is found here, so the run goes on without the
+  // Critical-error boxes are off, then the DLL search is restricted. No
+  // module of Windows is found here, so the run goes on without the
   // restriction; what matters is that it was asked for first.
   const std::vector<testctl::Call> &calls = testctl::Calls();
-  ASSERT_GE(calls.size(), 1u);
-  EXPECT_EQ(calls[0].name, "GetModuleHandleA");
-  EXPECT_EQ(calls[0].path, "kernel32.dll");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "SetErrorMode");
+  EXPECT_EQ(calls[0].args, std::vector<uint64_t>{SEM_FAILCRITICALERRORS});
+  EXPECT_EQ(calls[1].name, "GetModuleHandleA");
+  EXPECT_EQ(calls[1].path, "kernel32.dll");
+}
+
+// A game that was moved, or removed with its settings left behind: the
+// settings name a folder that is missing or does not hold the game. The
+// player chooses the folder in the browser, and nothing is written into the
+// stale one.
+TEST_F(FlowTest, SettingsNamingAFolderWithoutTheGameOfferTheBrowser) {
+  const std::string stale = root / "moved";
+  for (bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "a folder without the game" : "a missing folder");
+    testctl::Reset();
+    testctl::SetModulePath(UpdateFolder() + "/update.exe");
+    memset(&g_State, 0, sizeof g_State);
+    if (exists) {
+      MakeFolder(stale);
+      WriteBytes(stale + "/patch.pac", "old");
+    }
+    WriteSettings("[INSTALL]\r\nIsInstall=1\r\nInstallFold=" + stale + "\r\n");
+    WriteCopies("old", "newer");
+    testctl::Answer(IDYES);
+    testctl::BrowserCancel();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(g_State.State, NotInstalled);
+    EXPECT_EQ(testctl::TranscriptKinds(),
+              (std::vector<std::string>{"MessageBox", "Browser", "BrowserClosed"}));
+    EXPECT_EQ(Exists(stale), exists);
+    if (exists) {
+      EXPECT_EQ(FolderEntries(stale), std::vector<std::string>{"patch.pac"});
+    }
+  }
+}
+
+// A second start while the game is being updated (the running one holds the
+// game's mutex and has its hidden window) shows nothing, writes nothing,
+// and brings the running one's frontmost window to the front.
+LRESULT CALLBACK RunningUpdaterProcedure(HWND, UINT, WPARAM, LPARAM) {
+  return 0;
+}
+
+TEST_F(FlowTest, ASecondStartWhileAnUpdateRunsEndsAtOnce) {
+  WriteInstalledSettings();
+  WriteCopies("old", "newer");
+  HANDLE running = CreateMutexA(nullptr, FALSE, "Local\\Update.BELVORANT.lumireth");
+  ASSERT_NE(running, nullptr);
+  testctl::CreateWindowWithProcedure(RunningUpdaterProcedure, "Update.BELVORANT.lumireth");
+  HWND question = testctl::CreateWindowWithProcedure(RunningUpdaterProcedure);
+  ShowWindow(question, SW_SHOW);
+  testctl::Answer(IDYES);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(testctl::Transcript().empty());
+  EXPECT_TRUE(testctl::CallsNamed("CreateFileA").empty());
+  EXPECT_TRUE(testctl::CallsNamed("FindFirstFileA").empty());
+  EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old");
+  auto fronted = testctl::CallsNamed("SetForegroundWindow");
+  ASSERT_EQ(fronted.size(), 1u);
+  EXPECT_EQ(fronted[0].args.at(0), reinterpret_cast<uintptr_t>(question));
+  CloseHandle(running);
+
+  // Once the first run is over, a start runs as ever, and holds the mutex
+  // only while it runs.
+  testctl::Reset();
+  testctl::SetModulePath(UpdateFolder() + "/update.exe");
+  testctl::Answer(IDYES);
+  testctl::Answer(IDCANCEL);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(DialogShown());
+  auto claimed = testctl::CallsNamed("CreateMutexA");
+  ASSERT_EQ(claimed.size(), 1u);
+  EXPECT_EQ(claimed[0].path, "Local\\Update.BELVORANT.lumireth");
+  EXPECT_EQ(FindWindowA("Update.BELVORANT.lumireth", nullptr), nullptr);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // the save-data question, probe the installation, choose or confirm the
 // game folder, then show the confirmation dialog, inside which the update
 // runs. The exit code is -1 without an application-data folder, 0 when the
-// user declines at the save-data question, and 1 for every other end.
+// user declines at the save-data question, and 1 for every other end, a
+// second start while the game is being updated among them.
 #include "detect/install_state.h"
 #include "frontend/confirm_dialog.h"
 #include "frontend/dll_search.h"
 #include "frontend/folder_selection.h"
 #include "frontend/product_profile.h"
+#include "frontend/single_run.h"
 #include "platform/win32.h"
 #include "shared/paths.h"
 #include "shared/screen_text.h"
@@ -38,8 +40,16 @@ bool CompleteMakerDataFolder() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // A drive without a disk (an empty card reader or DVD drive named by the
+  // settings) fails its call instead of bringing up the system's box.
+  SetErrorMode(SEM_FAILCRITICALERRORS);
   RestrictDllSearch();
   g_State.Instance = instance;
+
+  // A second start while the game is being updated ends here, having shown
+  // nothing but the first one's window, brought to the front.
+  SingleRun run;
+  if (!run.Claimed()) return 1;
 
   if (!FindAppDataFolder(g_State.MakerDataFolder)) {
     ShowMessage(kNoAppDataFolder, MB_ICONERROR);

@@ -327,8 +327,8 @@ void SetFreeSpace(uint64_t bytes) {
   S().freeSpace = bytes;
 }
 
-HWND CreateWindowWithProcedure(WNDPROC procedure) {
-  return layer::CreateWindowWithProcedure(procedure);
+HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className) {
+  return layer::CreateWindowWithProcedure(procedure, className);
 }
 
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

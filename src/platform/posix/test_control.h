@@ -126,9 +126,10 @@ void SetFreeSpace(uint64_t bytes);
 // clock is the machine's; pauses take no time either way.
 void UseClock(DWORD start, DWORD step);
 
-// A window of the thread with its procedure, and posting to it: the
-// message waits in the thread's queue until the program pumps it.
-HWND CreateWindowWithProcedure(WNDPROC procedure);
+// A window of the thread with its procedure (and a class name, by which
+// FindWindowA finds it), and posting to it: the message waits in the
+// thread's queue until the program pumps it.
+HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className = "");
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Handles (files and searches) open at the moment, and the browser's item
