@@ -42,6 +42,13 @@ class ProgressTest : public UpdaterTest {
     testctl::SetFreeSpace(total + kMargin);
   }
 
+  // The calls of a name made for the progress window's class.
+  static size_t CallsForTheClass(const char *call) {
+    size_t count = 0;
+    for (const testctl::Call &c : testctl::CallsNamed(call)) count += c.path == "UpdateProgress";
+    return count;
+  }
+
   static std::vector<testctl::WindowEvent> Events(const std::string &kind) {
     std::vector<testctl::WindowEvent> events;
     for (const testctl::WindowEvent &e : testctl::WindowEvents())
@@ -101,7 +108,31 @@ TEST_F(ProgressTest, ALargeUpdateShowsTheWindowUntilTheLastFileIsInPlace) {
   // One paint per pixel the bar moves at most, and one per file: never one
   // per chunk.
   EXPECT_LE(paints.size(), static_cast<size_t>(width) + 2);
-  EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), 1u);
+  EXPECT_EQ(CallsForTheClass("UnregisterClassA"), 1u);
+}
+
+// Paints are asked for no more often than every 50 ms, whatever the pace of
+// the copy, but the full bar is always shown: with the clock standing
+// still only the first paint, the second file's and the full bar's come;
+// with 50 ms passing between readings, every pixel the bar moves.
+TEST_F(ProgressTest, PaintsComeAtMostTwentyTimesASecond) {
+  struct Case {
+    DWORD step;
+    size_t fewest, most;
+  } cases[] = {{0, 3, 3}, {50, 100, 400}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    SetUp();
+    WriteUpdate(kThreshold);
+    testctl::UseClock(1000, c.step);
+    ApplyUpdate();
+    std::vector<testctl::WindowEvent> paints = Events("Painted");
+    EXPECT_GE(paints.size(), c.fewest);
+    EXPECT_LE(paints.size(), c.most);
+    ASSERT_FALSE(paints.empty());
+    EXPECT_EQ(paints.back().barFilled, paints.back().barWidth);
+    TearDown();
+  }
 }
 
 TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {
@@ -109,7 +140,7 @@ TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {
   ApplyUpdate();
   EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"MessageBox"}));
   EXPECT_TRUE(testctl::WindowEvents().empty());
-  EXPECT_TRUE(testctl::CallsNamed("RegisterClassA").empty());
+  EXPECT_EQ(CallsForTheClass("RegisterClassA"), 0u);
 }
 
 // Whichever way the run ends after the window was shown, the window is
@@ -172,7 +203,7 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
     if (c.setup == SecondTargetNotCreated) {
       EXPECT_EQ(Events("Destroyed").back().texts.back(), "data.pac (2/2)");
     }
-    EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), 1u);
+    EXPECT_EQ(CallsForTheClass("UnregisterClassA"), 1u);
     SetReadOnly(GamePath("data.pac"), false);
     SetReadOnly(GamePath("Setup.dat"), false);
     TearDown();
@@ -185,23 +216,24 @@ TEST_F(ProgressTest, AWindowThatCannotBeMadeLeavesTheCopyToGoOnWithout) {
   struct Case {
     const char *what;
     const char *call;
+    const char *pathPart;  // the class made, or registered
     int nth;
     size_t unregistered;
   } cases[] = {
-      {"the class", "RegisterClassA", 0, 0},
-      {"the window", "CreateWindowExA", 1, 1},
-      {"a text in it", "CreateWindowExA", 3, 1},
+      {"the class", "RegisterClassA", "UpdateProgress", 0, 0},
+      {"the window", "CreateWindowExA", "UpdateProgress", 1, 1},
+      {"a text in it", "CreateWindowExA", "STATIC", 2, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     WriteUpdate(kThreshold);
-    testctl::Fail(c.call, "", c.nth);
+    testctl::Fail(c.call, c.pathPart, c.nth);
     ApplyUpdate();
     EXPECT_EQ(testctl::TranscriptKinds(), (std::vector<std::string>{"MessageBox"}));
     EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
     EXPECT_TRUE(testctl::WindowEvents().empty());
-    EXPECT_EQ(testctl::CallsNamed("UnregisterClassA").size(), c.unregistered);
+    EXPECT_EQ(CallsForTheClass("UnregisterClassA"), c.unregistered);
     EXPECT_EQ(ReadBytes(GamePath("data.pac")).size(), kDataBytes);
     TearDown();
   }

@@ -25,6 +25,9 @@ const int kFileTop = 36;
 const int kBarTop = 62;
 const int kBarHeight = 20;
 
+// The shortest time between two paints the copy asks for: about 20 a second.
+const DWORD kPaintInterval = 50;
+
 // A name, " (", two counts of at most 11 characters, "/", ")" and the NUL.
 const int kFileLineExtra = 2 + 11 + 1 + 11 + 1 + 1;
 const int kFileLineRoom = MAX_PATH + kFileLineExtra;
@@ -104,6 +107,7 @@ void ProgressWindow::StartFile(const char *name, int place, int count) {
   else
     wsprintfA(line, "(%d/%d)", place, count);
   SetScreenText(fileText_, ScreenText::Own(line));
+  paintAskedAt_ = GetTickCount();
   if (!visible_) {
     visible_ = true;
     ShowWindow(window_, SW_SHOW);
@@ -113,14 +117,18 @@ void ProgressWindow::StartFile(const char *name, int place, int count) {
   }
 }
 
-// Only a change of the filled width asks for a paint: a chunk moves the bar
-// by far less than a pixel, and the pump then has nothing to draw.
+// Only a change of the filled width asks for a paint, and no more often
+// than every 50 ms but for the full bar: a chunk moves the bar by far less
+// than a pixel, and under Wine every paint is a round trip to the X server.
 void ProgressWindow::Copied(DWORD bytes) {
   if (!window_) return;
   copiedBytes_ += bytes;
   int filled = FilledWidth();
   if (filled == shownWidth_) return;
+  DWORD now = GetTickCount();
+  if (filled < barInside_.right - barInside_.left && now - paintAskedAt_ < kPaintInterval) return;
   shownWidth_ = filled;
+  paintAskedAt_ = now;
   InvalidateRect(window_, &barInside_, FALSE);
 }
 

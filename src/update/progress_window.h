@@ -37,7 +37,8 @@ class ProgressWindow : public CopyProgress {
   bool visible_ = false;
   ULONGLONG totalBytes_ = 0;
   ULONGLONG copiedBytes_ = 0;
-  int shownWidth_ = 0;  // the filled width last asked to be painted
+  int shownWidth_ = 0;      // the filled width last asked to be painted
+  DWORD paintAskedAt_ = 0;  // when it was asked, by GetTickCount
   RECT barFrame_ = {};
   RECT barInside_ = {};  // the filled and the empty part together
 };
