@@ -315,4 +315,121 @@ TEST_F(CopyTest, SourceOf4GiBOrMoreIsRefusedBeforeTheTargetIsTouched) {
   EXPECT_TRUE(testctl::CallsNamed("ReadFile").empty());
 }
 
+// A scanner or an indexer holds a file for a moment: the check of the
+// target, removing a leftover or the new file, and the rename are tried
+// again after growing pauses, one message served after each, for 3.15 s in
+// all. A refusal that lasts ends as before, after the last pause; any
+// other error ends at once.
+TEST_F(CopyTest, MomentaryRefusalsAreWaitedOut) {
+  const std::vector<uint64_t> kAllPauses = {50, 100, 200, 400, 800, 800, 800};
+  enum Setup { None, Leftover, ReadFails };
+  struct Case {
+    const char *what;
+    Setup setup;
+    const char *call;
+    const char *pathPart;
+    int failures;
+    DWORD error;
+    std::vector<uint64_t> pauses;
+    const char *message;  // null: the copy succeeds
+  } cases[] = {
+      {"the target held by a scanner",
+       None,
+       "CreateFileA",
+       "game/patch.pac",
+       3,
+       ERROR_SHARING_VIOLATION,
+       {50, 100, 200},
+       nullptr},
+      {"the target locked to the last pause", None, "CreateFileA", "game/patch.pac", 7, ERROR_LOCK_VIOLATION,
+       kAllPauses, nullptr},
+      {"the target held for good (the game runs)", None, "CreateFileA", "game/patch.pac", 100,
+       ERROR_SHARING_VIOLATION, kAllPauses, u8"ファイル作成失敗"},
+      {"the rename refused for a moment",
+       None,
+       "MoveFileExA",
+       "patch.pac",
+       2,
+       ERROR_ACCESS_DENIED,
+       {50, 100},
+       nullptr},
+      {"the rename refused for good", None, "MoveFileExA", "patch.pac", 100, ERROR_ACCESS_DENIED, kAllPauses,
+       u8"ファイル作成失敗"},
+      {"the rename failing otherwise",
+       None,
+       "MoveFileExA",
+       "patch.pac",
+       1,
+       ERROR_PATH_NOT_FOUND,
+       {},
+       u8"ファイル作成失敗"},
+      {"a leftover held for a moment",
+       Leftover,
+       "DeleteFileA",
+       "~atch.pac",
+       2,
+       ERROR_SHARING_VIOLATION,
+       {50, 100},
+       nullptr},
+      {"the new file held after a failed read",
+       ReadFails,
+       "DeleteFileA",
+       "~atch.pac",
+       3,
+       ERROR_SHARING_VIOLATION,
+       {50, 100, 200},
+       u8"ファイル読み込み失敗"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    testctl::Reset();
+    WriteGameFile("patch.pac", "old");
+    WriteUpdateFile("patch.pac", Pattern(65533));
+    if (c.setup == Leftover) WriteGameFile("~atch.pac", "left behind");
+    if (c.setup == ReadFails) testctl::Fail("ReadFile", "update", 2, ERROR_READ_FAULT);
+    testctl::FailFirst(c.call, c.pathPart, c.failures, c.error);
+    EXPECT_EQ(Copy(), c.message == nullptr);
+    EXPECT_EQ(FirstArgs("Sleep"), c.pauses);
+    // One message served after each pause, before the next try.
+    const std::vector<testctl::Call> &calls = testctl::Calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].name == "Sleep") {
+        EXPECT_EQ(calls.at(i + 1).name, "PeekMessageA");
+      }
+    }
+    if (c.message) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{Cp932(c.message)});
+      EXPECT_EQ(ReadBytes(target()), "old");
+    } else {
+      EXPECT_TRUE(testctl::Transcript().empty());
+      EXPECT_EQ(ReadBytes(target()), Pattern(65533));
+    }
+    // Nothing stray beside the game's copy, whatever the end.
+    EXPECT_EQ(FolderEntries(GameFolder()), std::vector<std::string>{"patch.pac"});
+    EXPECT_EQ(testctl::OpenHandles(), 0);
+  }
+}
+
+// The new file goes to the disk in steps of 8 MiB while it is written, and
+// once more at its end, so that no one flush runs long.
+TEST_F(CopyTest, TheNewCopyIsFlushedInSteps) {
+  const size_t kStep = 8u << 20;
+  WriteUpdateFile("patch.pac", Pattern(2 * kStep + kStep / 2));
+  ASSERT_TRUE(Copy());
+  std::vector<size_t> writtenAtFlush;
+  size_t written = 0;
+  for (const testctl::Call &c : testctl::Calls()) {
+    if (c.name == "WriteFile") written += c.args.at(0);
+    if (c.name == "FlushFileBuffers") writtenAtFlush.push_back(written);
+  }
+  ASSERT_EQ(writtenAtFlush.size(), 3u);
+  // Each step ends with the chunk that reaches 8 MiB more on the disk.
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_GE(writtenAtFlush[i], (i + 1) * kStep);
+    EXPECT_LT(writtenAtFlush[i], (i + 1) * kStep + 65532 * (i + 1));
+  }
+  EXPECT_EQ(writtenAtFlush[2], 2 * kStep + kStep / 2);
+  EXPECT_EQ(ReadBytes(target()), Pattern(2 * kStep + kStep / 2));
+}
+
 }  // namespace

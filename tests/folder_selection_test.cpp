@@ -210,4 +210,20 @@ TEST_F(SelectionTest, AFolderTooLongToTestIsNotTheGamesFolder) {
   EXPECT_EQ(MessageTexts(), expected);
 }
 
+// The browser needs COM on the thread: it is initialised apartment-threaded
+// before the first showing and released once the selection has ended.
+TEST_F(SelectionTest, ComIsInitialisedWhileTheBrowserMayBeShown) {
+  testctl::BrowserSelect(OtherFolder());
+  testctl::BrowserType(OtherFolder());
+  testctl::BrowserCancel();
+  EXPECT_FALSE(SelectGameFolder());
+  std::vector<std::string> order;
+  for (const testctl::Call &c : testctl::Calls())
+    if (c.name == "CoInitializeEx" || c.name == "CoUninitialize" || c.name == "SHBrowseForFolderA")
+      order.push_back(c.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"CoInitializeEx", "SHBrowseForFolderA", "CoUninitialize"}));
+  EXPECT_EQ(testctl::CallsNamed("CoInitializeEx")[0].args,
+            std::vector<uint64_t>{COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE});
+}
+
 }  // namespace

@@ -116,7 +116,10 @@ TEST_F(ProbeTest, InstallFolderAtItsLimit) {
   struct Case {
     size_t length;
     InstallState expected;
-  } cases[] = {{246, UpdatePending}, {247, NotInstalled}, {259, NotInstalled}, {260, NotInstalled},
+  } cases[] = {{246, UpdatePending},
+               {247, NotInstalled},
+               {259, NotInstalled},
+               {260, NotInstalled},
                {261, NotInstalled}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.length);

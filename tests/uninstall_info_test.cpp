@@ -397,6 +397,42 @@ TEST_F(RecordTest, RecordThatCannotBeWrittenShowsItsPath) {
   }
 }
 
+// A scanner that opens the record the moment it is replaced holds off the
+// check and the rename for a moment: the save waits it out, and so the
+// copied files are recorded. A hold that lasts ends as a record that
+// cannot be written, with the installer's lines as they were.
+TEST_F(RecordTest, ASaveWaitsOutAScannerHoldingTheRecord) {
+  const std::string installed = "A\r\n";
+  struct Case {
+    const char *what;
+    const char *call;
+    int failures;
+    bool saved;
+  } cases[] = {
+      {"the check, for a moment", "CreateFileA", 4, true},
+      {"the rename, for a moment", "MoveFileExA", 2, true},
+      {"the rename, for good", "MoveFileExA", 100, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    testctl::Reset();
+    WriteRecord(installed);
+    UnInstallInfo info(RecordPath());
+    info.AddLine(kEntry);
+    // The record's own path: not the new file's "~etup.dat".
+    testctl::FailFirst(c.call, "\\Setup.dat", c.failures, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(info.Save(), c.saved);
+    EXPECT_EQ(RecordBytes(), c.saved ? installed + kEntry : installed);
+    EXPECT_EQ(testctl::CallsNamed("Sleep").size(), static_cast<size_t>(c.saved ? c.failures : 7));
+    if (c.saved) {
+      EXPECT_TRUE(testctl::Transcript().empty());
+    } else {
+      ExpectCreationFailureShown(RecordPath());
+    }
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Setup.dat"}));
+  }
+}
+
 // Whatever an interrupted save left under the new file's name, the next
 // save goes through; a folder of that name only sends it to another name.
 TEST_F(RecordTest, LeftoversOfAnInterruptedSaveAreNoObstacle) {

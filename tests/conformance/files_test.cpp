@@ -509,3 +509,35 @@ CONFORMANCE_TEST(MovingOntoANameInAnotherCase) {
   DeleteFileA(stored.c_str());
   DeleteFileA(staged.c_str());
 }
+
+// A name with a wildcard names no one file: opening, making, moving onto
+// or deleting one is refused with ERROR_INVALID_NAME, and no file is made.
+CONFORMANCE_TEST(NamesWithWildcardsAreRefused) {
+  TestFolder folder;
+  std::string existing = folder / "patch.pac";
+  WriteBytes(existing, "bytes");
+  const char *names[] = {"wild?.*", "a*", "?"};
+  int index = 0;
+  for (const char *name : names) {
+    std::string path = folder / name;
+    SetLastError(0);
+    HANDLE made =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_SAME(made == INVALID_HANDLE_VALUE, true, index);
+    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_INVALID_NAME),
+                index);
+    if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+    SetLastError(0);
+    EXPECT_SAME(MoveFileExA(existing.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE, false,
+                index);
+    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_INVALID_NAME),
+                index);
+    SetLastError(0);
+    EXPECT_SAME(DeleteFileA(path.c_str()) != FALSE, false, index);
+    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_INVALID_NAME),
+                index);
+    ++index;
+  }
+  // The file stayed where it was.
+  EXPECT_SAME(GetFileAttributesA(existing.c_str()) != INVALID_FILE_ATTRIBUTES, true, -1);
+}
