@@ -1,11 +1,16 @@
 // Copying a 1 GiB update file with CopyUpdateFile against dd with the same
 // block size (65,532 bytes) and the same durability (conv=fsync: the bytes
-// are on the disk before it ends, as the copy puts its new file on the disk
-// before that replaces the game's) on the same files in the same run,
-// printing both throughputs and their ratio. The rounds alternate so that
-// both see the same cache and disk; the best round of each counts.
-// Then the same copy with the progress window following it against the
-// copy alone, in alternating rounds again, and their ratio.
+// are on the disk before it ends, as the copy puts its new file on the disk,
+// in steps and at its end, before that replaces the game's) on the same
+// files in the same run, printing both throughputs and their ratio. Then
+// the same copy with the progress window following it against the copy
+// alone.
+//
+// The disk of a shared machine changes its pace from one second to the
+// next, so each round runs both sides back to back (in alternating order,
+// so that neither always pays for the other's dirty pages) and the ratio
+// printed is the median of the rounds' ratios; the throughputs are the best
+// round of each.
 //
 //   build/linux/bench/copy_bench [folder]
 //
@@ -19,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,11 +35,7 @@
 namespace {
 
 const uint64_t kFileBytes = 1ull << 30;
-const int kRounds = 4;
-
-double Seconds(const std::chrono::steady_clock::time_point &start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+const int kRounds = 15;
 
 void MakeSource(const std::string &path) {
   std::vector<char> chunk(1 << 20);
@@ -43,36 +45,46 @@ void MakeSource(const std::string &path) {
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
 }
 
-// The copy with the progress window against the copy alone: the share of
-// the throughput that following the copy keeps.
-bool MeasureProgress(const std::string &source, const std::string &target) {
-  double bestWith = 1e30, bestWithout = 1e30;
-  for (int round = 0; round < 2 * kRounds; ++round) {
-    bool withWindow = (round % 2 == 0) == (round / 2 % 2 == 0);
-    sync();
-    auto start = std::chrono::steady_clock::now();
-    ProgressWindow window;
-    if (withWindow) {
-      window.Open(Profile().Caption, kFileBytes);
-      window.StartFile("patch.pac", 1, 1);
+// Seconds one run of a side takes, or a negative figure when it failed.
+using Side = std::function<double()>;
+
+double Timed(const std::function<bool()> &run) {
+  // The previous run's pages reach the disk before the clock starts.
+  sync();
+  auto start = std::chrono::steady_clock::now();
+  if (!run()) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Comparison {
+  double bestReference, bestMeasured;  // seconds
+  double medianRatio;                  // reference time / measured time
+};
+
+bool Compare(const Side &reference, const Side &measured, Comparison *result) {
+  std::vector<double> ratios;
+  result->bestReference = result->bestMeasured = 1e30;
+  for (int round = 0; round < kRounds; ++round) {
+    double a, b;
+    if (round % 2 == 0) {
+      a = reference();
+      b = measured();
+    } else {
+      b = measured();
+      a = reference();
     }
-    if (!CopyUpdateFile(target.c_str(), source.c_str(), withWindow ? &window : nullptr)) {
-      fprintf(stderr, "the copy failed\n");
-      return false;
-    }
-    window.Close();
-    double seconds = Seconds(start);
-    if (withWindow)
-      bestWith = std::min(bestWith, seconds);
-    else
-      bestWithout = std::min(bestWithout, seconds);
+    if (a < 0 || b < 0) return false;
+    result->bestReference = std::min(result->bestReference, a);
+    result->bestMeasured = std::min(result->bestMeasured, b);
+    ratios.push_back(a / b);
   }
-  double mb = static_cast<double>(kFileBytes) / 1e6;
-  printf("copy of 1 GiB with and without the progress window, best of %d rounds\n", kRounds);
-  printf("  without                 %8.1f MB/s\n", mb / bestWithout);
-  printf("  with                    %8.1f MB/s\n", mb / bestWith);
-  printf("  ratio                   %8.3f (with / without; goal at least 0.98)\n", bestWithout / bestWith);
+  std::sort(ratios.begin(), ratios.end());
+  result->medianRatio = ratios[ratios.size() / 2];
   return true;
+}
+
+double MegabytesPerSecond(double seconds) {
+  return static_cast<double>(kFileBytes) / 1e6 / seconds;
 }
 
 }  // namespace
@@ -86,38 +98,35 @@ int main(int argc, char **argv) {
   std::string reference = (folder / "dd.pac").string();
   MakeSource(source);
 
-  std::string dd = "dd if='" + source + "' of='" + reference + "' bs=65532 conv=fsync status=none";
-  double bestCopy = 1e30, bestDd = 1e30;
-  for (int round = 0; round < 2 * kRounds; ++round) {
-    // Each goes first in every other round, so that neither always pays
-    // for the other's dirty pages being written back.
-    bool copyTurn = (round % 2 == 0) == (round / 2 % 2 == 0);
-    // The previous round's pages reach the disk before the clock starts.
-    sync();
-    auto start = std::chrono::steady_clock::now();
-    if (copyTurn) {
-      if (!CopyUpdateFile(target.c_str(), source.c_str())) {
-        fprintf(stderr, "the copy failed\n");
-        return 1;
-      }
-      bestCopy = std::min(bestCopy, Seconds(start));
-    } else {
-      if (system(dd.c_str()) != 0) {
-        fprintf(stderr, "dd failed\n");
-        return 1;
-      }
-      bestDd = std::min(bestDd, Seconds(start));
-    }
-  }
-  bool same = std::filesystem::file_size(target) == kFileBytes;
+  std::string ddCommand = "dd if='" + source + "' of='" + reference + "' bs=65532 conv=fsync status=none";
+  Side dd = [&] { return Timed([&] { return system(ddCommand.c_str()) == 0; }); };
+  Side copy = [&] { return Timed([&] { return CopyUpdateFile(target.c_str(), source.c_str()); }); };
+  Side copyWithWindow = [&] {
+    return Timed([&] {
+      ProgressWindow window;
+      window.Open(Profile().Caption, kFileBytes);
+      window.StartFile("patch.pac", 1, 1);
+      return CopyUpdateFile(target.c_str(), source.c_str(), &window);
+    });
+  };
 
-  double mb = static_cast<double>(kFileBytes) / 1e6;
-  printf("copy of 1 GiB, best of %d rounds\n", kRounds);
-  printf("  dd bs=65532 conv=fsync  %8.1f MB/s\n", mb / bestDd);
-  printf("  CopyUpdateFile          %8.1f MB/s\n", mb / bestCopy);
-  printf("  ratio                   %8.3f (CopyUpdateFile / dd)\n", bestDd / bestCopy);
-
-  bool progressMeasured = MeasureProgress(source, target);
+  Comparison againstDd, withWindow;
+  bool measured = Compare(dd, copy, &againstDd) && Compare(copy, copyWithWindow, &withWindow);
+  bool whole = measured && std::filesystem::file_size(target) == kFileBytes;
   std::filesystem::remove_all(folder);
-  return same && progressMeasured ? 0 : 1;
+  if (!whole) {
+    fprintf(stderr, "a copy failed\n");
+    return 1;
+  }
+
+  printf("copy of 1 GiB, %d rounds (best throughput, median ratio)\n", kRounds);
+  printf("  dd bs=65532 conv=fsync  %8.1f MB/s\n", MegabytesPerSecond(againstDd.bestReference));
+  printf("  CopyUpdateFile          %8.1f MB/s\n", MegabytesPerSecond(againstDd.bestMeasured));
+  printf("  ratio                   %8.3f (CopyUpdateFile / dd; goal at least 0.95)\n",
+         againstDd.medianRatio);
+  printf("copy of 1 GiB with and without the progress window, %d rounds\n", kRounds);
+  printf("  without                 %8.1f MB/s\n", MegabytesPerSecond(withWindow.bestReference));
+  printf("  with                    %8.1f MB/s\n", MegabytesPerSecond(withWindow.bestMeasured));
+  printf("  ratio                   %8.3f (with / without; goal at least 0.98)\n", withWindow.medianRatio);
+  return 0;
 }

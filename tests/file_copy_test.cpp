@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/updater_fixture.h"
@@ -410,26 +411,46 @@ TEST_F(CopyTest, MomentaryRefusalsAreWaitedOut) {
   }
 }
 
-// The new file goes to the disk in steps of 8 MiB while it is written, and
-// once more at its end, so that no one flush runs long.
-TEST_F(CopyTest, TheNewCopyIsFlushedInSteps) {
-  const size_t kStep = 8u << 20;
-  WriteUpdateFile("patch.pac", Pattern(2 * kStep + kStep / 2));
-  ASSERT_TRUE(Copy());
-  std::vector<size_t> writtenAtFlush;
-  size_t written = 0;
-  for (const testctl::Call &c : testctl::Calls()) {
-    if (c.name == "WriteFile") written += c.args.at(0);
-    if (c.name == "FlushFileBuffers") writtenAtFlush.push_back(written);
+// The new file goes to the disk in steps while it is written, and once more
+// at its end, so that no one flush runs long: a step starts at 8 MiB,
+// doubles while flushes are quick (under 60 ms, up to 256 MiB) and halves
+// while they are slow (over 250 ms, down to 1 MiB).
+TEST_F(CopyTest, TheNewCopyIsFlushedInStepsAsLongAsTheDiskTakes) {
+  const size_t kMiB = 1u << 20;
+  const size_t kSize = 60 * kMiB;
+  WriteUpdateFile("patch.pac", Pattern(kSize));
+  struct Case {
+    const char *what;
+    DWORD msPerReading;         // the clock, read before and after each flush
+    std::vector<size_t> steps;  // the MiB the first flushes put on the disk
+  } cases[] = {
+      {"a fast disk", 10, {8, 16, 32}},
+      {"a disk of 60 to 250 ms a step", 100, {8, 8, 8, 8, 8, 8, 8}},
+      {"a slow disk", 300, {8, 4, 2, 1, 1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    testctl::Reset();
+    testctl::UseClock(0, c.msPerReading);
+    ASSERT_TRUE(Copy());
+    std::vector<size_t> bytes;  // put on the disk by each flush
+    size_t written = 0, flushed = 0;
+    for (const testctl::Call &call : testctl::Calls()) {
+      if (call.name == "WriteFile") written += call.args.at(0);
+      if (call.name != "FlushFileBuffers") continue;
+      bytes.push_back(written - flushed);
+      flushed = written;
+    }
+    EXPECT_EQ(flushed, kSize);  // the last flush is the one at the end
+    ASSERT_GT(bytes.size(), c.steps.size());
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE("flush " + std::to_string(i));
+      // A step ends with the chunk that reaches it.
+      EXPECT_GE(bytes[i], c.steps[i] * kMiB);
+      EXPECT_LT(bytes[i], c.steps[i] * kMiB + 65532);
+    }
+    EXPECT_EQ(ReadBytes(target()), Pattern(kSize));
   }
-  ASSERT_EQ(writtenAtFlush.size(), 3u);
-  // Each step ends with the chunk that reaches 8 MiB more on the disk.
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_GE(writtenAtFlush[i], (i + 1) * kStep);
-    EXPECT_LT(writtenAtFlush[i], (i + 1) * kStep + 65532 * (i + 1));
-  }
-  EXPECT_EQ(writtenAtFlush[2], 2 * kStep + kStep / 2);
-  EXPECT_EQ(ReadBytes(target()), Pattern(2 * kStep + kStep / 2));
 }
 
 }  // namespace

@@ -11,10 +11,18 @@ namespace {
 // How many names the new file may try before the run gives up on it.
 const int kStagingNames = 10;
 
-// The new file is put on the disk in steps of this many bytes while it is
-// written, so that no flush runs long on a slow disk with the thread's
-// windows unserved, and a shown progress is never far ahead of the disk.
-const DWORD kFlushStep = 8u << 20;
+// The new file is put on the disk in steps while it is written, so that no
+// flush runs long on a slow disk with the thread's windows unserved, and a
+// shown progress is never far ahead of the disk. A step starts at 8 MiB and
+// is sized by how long its flush took: each flush waits for the disk alone,
+// so a fast disk gets few, large steps (up to 256 MiB) and loses nothing,
+// while a slow one (a USB stick at 10 MB/s) gets steps of a few hundred
+// milliseconds (down to 1 MiB).
+const DWORD kFirstFlushStep = 8u << 20;
+const DWORD kSmallestFlushStep = 1u << 20;
+const DWORD kLargestFlushStep = 256u << 20;
+const DWORD kQuickFlushMs = 60;
+const DWORD kSlowFlushMs = 250;
 
 // Antivirus scanners and indexers open a file the moment it is closed, and
 // for that moment the file may not be written, removed or renamed. These
@@ -133,7 +141,8 @@ bool TargetWritable(const char *path) {
 
 }  // namespace
 
-StagedFile::StagedFile(const char *targetPath) : file_(INVALID_HANDLE_VALUE), created_(false), unflushed_(0) {
+StagedFile::StagedFile(const char *targetPath)
+    : file_(INVALID_HANDLE_VALUE), created_(false), unflushed_(0), flushStep_(kFirstFlushStep) {
   // A path that does not fit names no file this program writes.
   size_t length = strlen(targetPath);
   if (length < kPathRoom) {
@@ -183,9 +192,16 @@ bool StagedFile::Write(const void *bytes, DWORD count) {
   if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, bytes, count, &written, nullptr) || written != count)
     return false;
   unflushed_ += count;
-  if (unflushed_ < kFlushStep) return true;
+  if (unflushed_ < flushStep_) return true;
+  DWORD started = GetTickCount();
+  if (!FlushFileBuffers(file_)) return false;
+  DWORD took = GetTickCount() - started;
   unflushed_ = 0;
-  return FlushFileBuffers(file_) != FALSE;
+  if (took < kQuickFlushMs && flushStep_ < kLargestFlushStep)
+    flushStep_ *= 2;
+  else if (took > kSlowFlushMs && flushStep_ > kSmallestFlushStep)
+    flushStep_ /= 2;
+  return true;
 }
 
 StagedFile::ReplaceResult StagedFile::Replace() {

@@ -34,8 +34,9 @@ class StagedFile {
   // beside it. False, with nothing changed, when either cannot be done.
   bool Create();
 
-  // Appends the bytes to the new file, putting it on the disk every few
-  // MiB. False unless every byte was written (and flushed when due).
+  // Appends the bytes to the new file, putting it on the disk in steps of a
+  // few MiB or more, as fast as the disk takes them. False unless every
+  // byte was written (and flushed when due).
   bool Write(const void *bytes, DWORD count);
 
   // Puts the new file on the disk, gives it the target's attributes and
@@ -54,4 +55,5 @@ class StagedFile {
   HANDLE file_;
   bool created_;
   DWORD unflushed_;  // bytes written since the last flush
+  DWORD flushStep_;  // bytes between two flushes
 };
