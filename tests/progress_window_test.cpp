@@ -14,6 +14,7 @@
 
 #include "frontend/product_profile.h"
 #include "platform/posix/layer.h"
+#include "shared/sha256.h"
 #include "shared/updater_state.h"
 #include "support/updater_fixture.h"
 #include "update/apply_update.h"
@@ -133,6 +134,49 @@ TEST_F(ProgressTest, PaintsComeAtMostTwentyTimesASecond) {
     EXPECT_EQ(paints.back().barFilled, paints.back().barWidth);
     TearDown();
   }
+}
+
+// The digest of `size` zero bytes, as a sparse update file holds.
+UpdateFileDigest ZerosDigest(uint64_t size) {
+  static const char zeros[1 << 16] = {};
+  Sha256 hash;
+  for (uint64_t left = size; left > 0;) {
+    size_t piece = left < sizeof zeros ? static_cast<size_t>(left) : sizeof zeros;
+    hash.Add(zeros, piece);
+    left -= piece;
+  }
+  return {size, hash.Finish()};
+}
+
+// A build that took the files' digests reads each file once more to check
+// it: the window says so, and its bar covers the check and the copy, the
+// check its first half.
+TEST_F(ProgressTest, TheCheckIsTheBarsFirstHalf) {
+  WriteUpdate(kThreshold);
+  const UpdateFileDigest digests[] = {ZerosDigest(kThreshold - kDataBytes), ZerosDigest(kDataBytes)};
+  ProductProfile checked = Profile();
+  checked.UpdateDigests = digests;
+  UseProfile(&checked);
+  ApplyUpdate();
+  EXPECT_EQ(testctl::TranscriptKinds(),
+            (std::vector<std::string>{"Window", "WindowDestroyed", "MessageBox"}));
+  EXPECT_EQ(testctl::Transcript().back().text, Cp932(u8"更新処理が終了しました。"));
+  const std::string checking = Cp932(u8"更新ファイルを確認しています…");
+  std::vector<testctl::WindowEvent> paints = Events("Painted");
+  ASSERT_FALSE(paints.empty());
+  EXPECT_EQ(paints.front().texts, (std::vector<std::string>{checking, "patch.pac (1/2)"}));
+  int width = paints.front().barWidth;
+  // The copy of the first file starts where the check ends: half way.
+  bool copyStarted = false;
+  for (const testctl::WindowEvent &p : paints) {
+    if (copyStarted || p.texts.at(0) != copying) continue;
+    copyStarted = true;
+    EXPECT_EQ(p.texts.at(1), "patch.pac (1/2)");
+    EXPECT_EQ(p.barFilled, width / 2);
+  }
+  EXPECT_TRUE(copyStarted);
+  EXPECT_EQ(paints.back().texts.at(0), copying);
+  EXPECT_EQ(paints.back().barFilled, width);
 }
 
 TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {

@@ -1,23 +1,40 @@
 // The game's texts. They come from the product profile (profile/ in the
 // source tree), which the build turns into product_profile_texts.h; the
 // compiler stores every narrow literal in code page 932, which is what
-// Windows shows.
+// Windows shows. The update files' digests come from update_digests.h,
+// which the build makes from the update folder it was given, if any.
 #include "product_profile.h"
 
 #include "product_profile_texts.h"
+#include "update_digests.h"
 
 namespace {
 
 const char *const kUpdateFiles[] = {PROFILE_UPDATE_FILES ""};
+
+#if UPDATE_DIGESTS_TAKEN
+const UpdateFileDigest kUpdateDigests[] = {UPDATE_DIGESTS};
+const UpdateFileDigest *const kDigests = kUpdateDigests;
+#else
+const UpdateFileDigest *const kDigests = nullptr;
+#endif
 
 const ProductProfile *current = &GameProfile;
 
 }  // namespace
 
 const ProductProfile GameProfile = {
-    PROFILE_CAPTION,          PROFILE_BROWSE_PROMPT,      kUpdateFiles,         PROFILE_MAKER_FOLDER,
-    PROFILE_GAME_NAME,        PROFILE_DIALOG_TITLE,       PROFILE_DONE_MESSAGE, PROFILE_OVERWRITE_QUESTION,
-    PROFILE_DIALOG_LEAD_TEXT, PROFILE_SAVE_DATA_QUESTION,
+    PROFILE_CAPTION,
+    PROFILE_BROWSE_PROMPT,
+    kUpdateFiles,
+    PROFILE_MAKER_FOLDER,
+    PROFILE_GAME_NAME,
+    PROFILE_DIALOG_TITLE,
+    PROFILE_DONE_MESSAGE,
+    PROFILE_OVERWRITE_QUESTION,
+    PROFILE_DIALOG_LEAD_TEXT,
+    PROFILE_SAVE_DATA_QUESTION,
+    kDigests,
 };
 
 const ProductProfile &Profile() {

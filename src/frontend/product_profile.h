@@ -2,6 +2,15 @@
 // this updater is built for. Nothing else in the program spells them.
 #pragma once
 
+#include "shared/sha256.h"
+
+// What the build took of one update file as the players get it: its size
+// and its SHA-256 digest.
+struct UpdateFileDigest {
+  unsigned long long Size;
+  Sha256Digest Sha256;
+};
+
 struct ProductProfile {
   const char *Caption;             // caption of the updater's message boxes
   const char *BrowsePrompt;        // title text of the folder browser
@@ -13,6 +22,9 @@ struct ProductProfile {
   const char *OverwriteQuestion;   // asked when the update is already in place
   const char *DialogLeadText;      // caption of the dialog's group box
   const char *SaveDataQuestion;    // asked first, before anything is looked at
+  // One for each update file, in the list's order; null when the build was
+  // given no update files to take them from, and nothing is checked.
+  const UpdateFileDigest *UpdateDigests;
 };
 
 // The game's profile, built into the program.

@@ -12,6 +12,7 @@
 #include "update/file_copy.h"
 #include "update/progress_window.h"
 #include "update/shutdown_block.h"
+#include "update/verify_update_files.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ int UpdateFileCount() {
   return count;
 }
 
+// Checks every update file against the digest the build took of it, in
+// list order, before anything is written; false after the first that
+// differs. The progress window, when open, shows the check as the first
+// half of the update's bytes, and is closed before the message.
+bool VerifyAll(const char *updaterFolder, ProgressWindow &progress) {
+  const UpdateFileDigest *digest = Profile().UpdateDigests;
+  int count = UpdateFileCount();
+  int place = 0;
+  progress.ShowStage(ProgressWindow::Checking);
+  for (const char *const *name = Profile().UpdateFiles; **name; ++name, ++digest) {
+    char source[kPathRoom];
+    progress.StartFile(*name, ++place, count);
+    if (!JoinPath(source, sizeof source, updaterFolder, *name) ||
+        !VerifyUpdateFile(source, *name, *digest, progress.IsOpen() ? &progress : nullptr))
+      return false;
+  }
+  progress.ShowStage(ProgressWindow::Copying);
+  return true;
+}
+
 // Copies every update file and, for a pending update, adds its entry to the
 // record. False after the first copy that failed. The progress window, when
 // open, follows the copies; it and the block on the session's end are gone
@@ -113,15 +134,26 @@ void ApplyUpdate() {
     return;
   }
 
+  // A large update shows how far it has come, from the check of the files
+  // (when the build took their digests: each is read once more then) to
+  // the last copy. The window is closed before any message.
+  const bool checked = Profile().UpdateDigests != nullptr;
+  ProgressWindow progress;
+  if (totalSize >= kProgressWindowThreshold)
+    progress.Open(Profile().Caption, checked ? 2 * totalSize : totalSize);
+  if (checked && !VerifyAll(updaterFolder, progress)) return;
+
   // The space is measured on the install folder's drive.
   char drive[_MAX_DRIVE];
   _splitpath(g_State.InstallFolder, drive, nullptr, nullptr, nullptr);
   ULARGE_INTEGER freeToCaller, totalBytes, totalFree;
   if (!GetDiskFreeSpaceExA(drive, &freeToCaller, &totalBytes, &totalFree)) {
+    progress.Close();
     ShowMessage(kNoFreeSpaceFigure, MB_ICONWARNING);
     return;
   }
   if (freeToCaller.QuadPart < totalSize + kFreeSpaceMargin) {
+    progress.Close();
     ShowMessage(kNotEnoughSpace, MB_ICONWARNING);
     return;
   }
@@ -136,8 +168,6 @@ void ApplyUpdate() {
   // session. The progress window goes before the record is saved: the save
   // may have a message of its own.
   ShutdownBlock block;
-  ProgressWindow progress;
-  if (totalSize >= kProgressWindowThreshold) progress.Open(Profile().Caption, totalSize);
   CopyWatch watch(progress, block);
   if (!CopyAll(updaterFolder, record, progress, watch)) return;
   progress.Close();

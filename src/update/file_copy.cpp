@@ -5,6 +5,7 @@
 #include "shared/show_message.h"
 #include "shared/staged_file.h"
 #include "shared/win32_handles.h"
+#include "update/copy_buffer.h"
 
 namespace {
 
@@ -12,12 +13,6 @@ const char kSourceNotOpened[] = "ファイルの読み込みに失敗";
 const char kTargetNotCreated[] = "ファイル作成失敗";
 const char kReadFailed[] = "ファイル読み込み失敗";
 const char kWriteFailed[] = "ファイル書き込み失敗";
-
-// One buffer serves every copy for the life of the process. Each read
-// fills at most 4 bytes less than it holds.
-const DWORD kBufferSize = 65536;
-const DWORD kChunkSize = 65532;
-char g_CopyBuffer[kBufferSize];
 
 // Every handle is closed, the new copy removed and the progress taken off
 // the screen before the user sees the message; the game's copy is as it
@@ -55,7 +50,7 @@ bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress
   while (remaining != 0) {
     // Never more than the size promised, so a source that grew meanwhile
     // cannot run the count below zero.
-    DWORD wanted = remaining < kChunkSize ? remaining : kChunkSize;
+    DWORD wanted = remaining < kChunkBytes ? remaining : kChunkBytes;
     DWORD read = 0;
     // A read that brings nothing before the end is a failure too: the
     // source turned out shorter than its size, and waiting would be forever.

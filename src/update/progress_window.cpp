@@ -5,6 +5,8 @@
 namespace {
 
 const char kClassName[] = "UpdateProgress";
+// The line above the file's name: what is being done to the files.
+const char kCheckingText[] = "更新ファイルを確認しています…";
 const char kCopyingText[] = "更新ファイルをコピーしています…";
 
 // No close box and no system menu: closing it is no way out of the copy.
@@ -85,11 +87,11 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
     return false;
   }
   SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  HWND copyingText = MakeText(window_, instance_, kCopyingId, scaled(kMargin), scaled(kCopyingTop), textWidth,
-                              scaled(kTextHeight), kCopyingText);
+  stageText_ = MakeText(window_, instance_, kCopyingId, scaled(kMargin), scaled(kCopyingTop), textWidth,
+                        scaled(kTextHeight), kCopyingText);
   fileText_ = MakeText(window_, instance_, kFileId, scaled(kMargin), scaled(kFileTop), textWidth,
                        scaled(kTextHeight), "");
-  if (!copyingText || !fileText_) {
+  if (!stageText_ || !fileText_) {
     Close();
     return false;
   }
@@ -97,6 +99,11 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
   copiedBytes_ = 0;
   shownWidth_ = 0;
   return true;
+}
+
+void ProgressWindow::ShowStage(Stage stage) {
+  if (!window_) return;
+  SetScreenText(stageText_, ScreenText::Own(stage == Checking ? kCheckingText : kCopyingText));
 }
 
 void ProgressWindow::StartFile(const char *name, int place, int count) {
@@ -137,6 +144,7 @@ void ProgressWindow::Close() {
   DestroyWindow(window_);  // and its texts with it
   UnregisterWindowClass(kClassName, instance_);
   window_ = nullptr;
+  stageText_ = nullptr;
   fileText_ = nullptr;
   visible_ = false;
 }

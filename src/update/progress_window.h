@@ -1,6 +1,7 @@
-// The window that shows how far the copy of a large update has come: a
-// line of text, the file being copied with its place in the list, and a bar
-// with the share of all the update's bytes copied so far. It has no owner
+// The window that shows how far a large update has come: a line saying
+// whether the update files are being checked or copied, the file at hand
+// with its place in the list, and a bar with the share of all the bytes
+// read so far (the check's and the copy's). It has no owner
 // and no close box, stays on top like the program's messages, and is
 // painted through the message pump the copy runs between chunks.
 #pragma once
@@ -15,11 +16,14 @@ class ProgressWindow : public CopyProgress {
   ProgressWindow(const ProgressWindow &) = delete;
   ProgressWindow &operator=(const ProgressWindow &) = delete;
 
-  // Makes the window, centred on the screen, for a copy of totalBytes; it
-  // appears with the first StartFile. False when it could not be made: the
-  // copy then goes on without it.
+  enum Stage { Checking, Copying };
+
+  // Makes the window, centred on the screen, for totalBytes to be read, at
+  // the stage Copying; it appears with the first StartFile. False when it
+  // could not be made: the update then goes on without it.
   bool Open(const char *caption, ULONGLONG totalBytes);
   bool IsOpen() const { return window_ != nullptr; }
+  void ShowStage(Stage stage);
   // The file whose copy starts now: its name and its place (from 1) among
   // count files.
   void StartFile(const char *name, int place, int count);
@@ -33,6 +37,7 @@ class ProgressWindow : public CopyProgress {
 
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
+  HWND stageText_ = nullptr;
   HWND fileText_ = nullptr;
   bool visible_ = false;
   ULONGLONG totalBytes_ = 0;

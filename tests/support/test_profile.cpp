@@ -17,4 +17,5 @@ const ProductProfile TestProfile = {
     "既に更新処理が行われています。\r\n上書き処理を行いますか？",
     "下記のインストール先に更新処理を行います。",
     "この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？",
+    nullptr,  // no digests: the update files are not checked
 };

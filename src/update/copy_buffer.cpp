@@ -1,0 +1,3 @@
+#include "copy_buffer.h"
+
+char g_CopyBuffer[kCopyBufferBytes];

@@ -1,0 +1,137 @@
+// A build that took the update files' digests checks every file before it
+// writes a byte: a file cut short, grown, changed in one byte, or of
+// another update with the same size is refused with one message naming
+// it, and the game's folder and its record stay as they were. A build
+// without digests checks nothing, as before.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/product_profile.h"
+#include "shared/sha256.h"
+#include "shared/updater_state.h"
+#include "support/test_profile.h"
+#include "support/updater_fixture.h"
+#include "update/apply_update.h"
+
+namespace {
+
+const std::string kInstallerLines = "F lumireth.exe;\r\n";
+const std::string kPatch = "the update's patch, " + std::string(70000, 'p');  // two chunks
+const std::string kData = "the update's data";
+
+UpdateFileDigest DigestOf(const std::string &bytes) {
+  Sha256 hash;
+  hash.Add(bytes.data(), bytes.size());
+  return {bytes.size(), hash.Finish()};
+}
+
+std::string Damaged(const char *name) {
+  return Cp932(
+      (std::string(u8"更新ファイル「") + name +
+       u8"」が壊れているか、別の更新のファイルです。\r\n"
+       u8"配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから"
+       u8"実行してください。")
+          .c_str());
+}
+
+class VerifyTest : public UpdaterTest {
+ protected:
+  void SetUp() override {
+    UpdaterTest::SetUp();
+    digests_[0] = DigestOf(kPatch);
+    digests_[1] = DigestOf(kData);
+    profile_ = TestProfile;
+    profile_.UpdateDigests = digests_;
+    UseProfile(&profile_);
+    strcpy(g_State.InstallFolder, GameFolder().c_str());
+    g_State.State = UpdatePending;
+    WriteGameFile("patch.pac", "old patch");
+    WriteGameFile("data.pac", "old data");
+    WriteGameFile("Setup.dat", kInstallerLines);
+    WriteUpdateFile("patch.pac", kPatch);
+    WriteUpdateFile("data.pac", kData);
+    testctl::SetFreeSpace(1ull << 40);
+  }
+
+  std::vector<std::string> MessageTexts() {
+    std::vector<std::string> texts;
+    for (const testctl::Window &w : testctl::Transcript()) {
+      EXPECT_EQ(w.style, 0x40000u | (w.text == Cp932(u8"更新処理が終了しました。") ? 0u : 0x30u));
+      texts.push_back(w.text);
+    }
+    return texts;
+  }
+
+  UpdateFileDigest digests_[2];
+  ProductProfile profile_;
+};
+
+TEST_F(VerifyTest, OnlyTheFilesTheUpdateWasBuiltWithAreCopied) {
+  std::string changed = kPatch;
+  changed[20000] ^= 1;
+  std::string otherUpdate(kPatch.size(), 'x');
+  struct Case {
+    const char *what;
+    std::string patch, data;
+    const char *refused;  // null: the update is applied
+  } cases[] = {
+      {"the right files", kPatch, kData, nullptr},
+      {"one byte changed", changed, kData, "patch.pac"},
+      {"one byte short", kPatch.substr(0, kPatch.size() - 1), kData, "patch.pac"},
+      {"one byte long", kPatch + "!", kData, "patch.pac"},
+      {"another update's file of the same size", otherUpdate, kData, "patch.pac"},
+      {"the second file damaged", kPatch, "the update's dat4", "data.pac"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    WriteUpdateFile("patch.pac", c.patch);
+    WriteUpdateFile("data.pac", c.data);
+    ApplyUpdate();
+    if (!c.refused) {
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{Cp932(u8"更新処理が終了しました。")});
+      EXPECT_EQ(ReadBytes(GamePath("patch.pac")), kPatch);
+      EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), kInstallerLines + "F patch.pac;\r\nF data.pac;\r\n");
+    } else {
+      // One message, naming the file; nothing written, not even the first
+      // file when the second is the damaged one; the record as it was.
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{Damaged(c.refused)});
+      EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old patch");
+      EXPECT_EQ(ReadBytes(GamePath("data.pac")), "old data");
+      EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), kInstallerLines);
+      // Refused before the free space is asked or the record read.
+      EXPECT_TRUE(testctl::CallsNamed("GetDiskFreeSpaceExA").empty());
+      for (const testctl::Call &call : testctl::CallsNamed("CreateFileA"))
+        EXPECT_EQ(call.path.find(GameFolder()), std::string::npos) << call.path;
+    }
+    EXPECT_EQ(FolderEntries(GameFolder()), (std::vector<std::string>{"Setup.dat", "data.pac", "patch.pac"}));
+    TearDown();
+  }
+}
+
+// Each file is read in the copy's chunks, one message served after each,
+// before anything is written; a read that fails refuses the file too.
+TEST_F(VerifyTest, TheCheckReadsInChunksAndPumpsBetweenThem) {
+  ApplyUpdate();
+  std::vector<std::string> order;
+  for (const testctl::Call &c : testctl::Calls()) {
+    bool update = c.path.find(UpdateFolder()) == 0;
+    if ((c.name == "ReadFile" && update) || c.name == "PeekMessageA" || c.name == "GetDiskFreeSpaceExA")
+      order.push_back(c.name + (c.name == "ReadFile" ? " " + std::to_string(c.args.at(0)) : ""));
+    if (c.name == "GetDiskFreeSpaceExA") break;
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"ReadFile 65532", "PeekMessageA",
+                                             "ReadFile " + std::to_string(kPatch.size() - 65532),
+                                             "PeekMessageA", "ReadFile " + std::to_string(kData.size()),
+                                             "PeekMessageA", "GetDiskFreeSpaceExA"}));
+
+  SetUp();
+  testctl::Fail("ReadFile", "update", 1, ERROR_READ_FAULT);
+  ApplyUpdate();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{Damaged("patch.pac")});
+  EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old patch");
+}
+
+}  // namespace
