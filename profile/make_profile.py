@@ -255,7 +255,9 @@ def texts_header(entries, files):
 
 
 def rc_text(text):
-    return text.replace('"', '""')
+    # The resource compiler reads backslash escapes in a string: a backslash
+    # of the text's own is written twice, or "C:\temp" would hold a tab.
+    return text.replace("\\", "\\\\").replace('"', '""')
 
 
 def xml_text(text):

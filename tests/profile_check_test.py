@@ -167,6 +167,14 @@ class ProfileCheck(unittest.TestCase):
                       header)
 
 
+    def test_version_resource_keeps_backslashes_and_quotes_of_the_texts(self):
+        out = os.path.join(self.folder, "out")
+        done = self.run_script(profile("COMPANY_NAME=Kumo\\\\temp \"Soft\""), self.path, out)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        with open(os.path.join(out, "version.rc"), encoding="utf-8") as f:
+            self.assertIn('"Kumo\\\\temp ""Soft"""', f.read())
+
+
 class ConfigureTime(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp()
