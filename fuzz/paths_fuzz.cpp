@@ -14,7 +14,10 @@
 //   has none, the extension starts at the name's last dot;
 // - the layer's path translation keeps every byte, but for a separator,
 //   which becomes '/', and an ASCII letter, which may take the case of an
-//   entry that exists; it never touches a trail byte.
+//   entry that exists; it never touches a trail byte;
+// - FileNameOf gives what follows the last separator, never a trail byte.
+// The input's first byte also picks the system's code page (932, 1252, 936
+// or UTF-8), which decides what a trail byte is.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -33,8 +36,21 @@ const size_t kGuard = 16;
 const char kUnwritten = static_cast<char>(0xA5);
 const size_t kFormatLimit = 1024;  // wsprintfA's most, its NUL included
 
+// The system's code page for this input, and its lead bytes, written out
+// here apart from the layer's: 932's ranges, 936's, or none for 1252 and
+// UTF-8, whose paths no byte takes a backslash along in.
+const UINT kCodePages[] = {932, 1252, 936, 65001};
+UINT g_CodePage = 932;
+
 bool StartsDoubleByte(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+  switch (g_CodePage) {
+    case 932:
+      return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 936:
+      return c >= 0x81 && c <= 0xFE;
+    default:
+      return false;
+  }
 }
 
 bool IsAsciiLetter(char c) {
@@ -132,6 +148,16 @@ void CheckSplitPath(const std::string &path) {
   _splitpath(path.c_str(), nullptr, nullptr, nullptr, nullptr);
 }
 
+// FileNameOf gives what follows the last separator that is no trail byte.
+void CheckFileName(const std::string &path) {
+  const char *name = FileNameOf(path.c_str());
+  FUZZ_CHECK(name >= path.c_str() && name <= path.c_str() + path.size());
+  size_t start = static_cast<size_t>(name - path.c_str());
+  std::vector<bool> trail = TrailBytes(path);
+  FUZZ_CHECK(start == 0 || (IsSeparator(path[start - 1]) && !trail[start - 1]));
+  for (size_t i = start; i < path.size(); ++i) FUZZ_CHECK(!IsSeparator(path[i]) || trail[i]);
+}
+
 void CheckHostPath(const std::string &path) {
   const std::string host = layer::HostPath(path.c_str());
   FUZZ_CHECK(host.size() == path.size());
@@ -150,7 +176,9 @@ void CheckHostPath(const std::string &path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 3) return 0;
-  const unsigned helper = data[0] % 5;
+  const unsigned helper = data[0] % 6;
+  g_CodePage = kCodePages[data[0] / 6 % 4];
+  layer::SetAnsiCodePage(g_CodePage);
   const size_t room = (data[1] | static_cast<size_t>(data[2]) << 8) % 1100;
 
   // Up to three names; the last one takes the rest of the input.
@@ -185,6 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       break;
     case 4:
       CheckHostPath(names[0]);
+      break;
+    case 5:
+      CheckFileName(names[0]);
       break;
   }
   return 0;

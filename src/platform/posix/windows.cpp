@@ -234,6 +234,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return layer::SendToWindow(window, message, wParam, lParam);
 }
 
+}  // extern "C"
+
 // A window keeps its text in UTF-16: the ANSI calls convert from the
 // system's code page, as on Windows.
 namespace {
@@ -273,6 +275,8 @@ std::string Logged(LPCWSTR text) {
 }
 
 }  // namespace
+
+extern "C" {
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
   layer::Enter("SetWindowTextA", text, {reinterpret_cast<uintptr_t>(window)});
@@ -315,8 +319,6 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
 }  // extern "C"
 
 // Window classes, windows of the program's own and their painting.
-extern "C" {
-
 namespace {
 
 ATOM Register(const char *name, WNDPROC procedure, bool unicode) {
@@ -370,6 +372,8 @@ HWND Create(DWORD exStyle, const char *className, const std::u16string &text, DW
 }
 
 }  // namespace
+
+extern "C" {
 
 ATOM RegisterClassA(const WNDCLASSA *windowClass) {
   if (layer::Enter("RegisterClassA", windowClass ? windowClass->lpszClassName : nullptr)) return 0;
