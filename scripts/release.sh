@@ -35,6 +35,34 @@ fail() {
 }
 [ $# = 3 ] || fail "usage: release.sh PROFILE UPDATE_FOLDER OUT_FOLDER (to sign, the certificate in SIGN_PKCS12 and its password in SIGN_PASSWORD)"
 
+# Whatever happens, the build folder and the release's unfinished folder go,
+# and so do the folders made for it, unless the release was made.
+work=$(mktemp -d "${TMPDIR:-/tmp}/release.XXXXXX")
+out=
+build=
+staging=
+made=0
+# The folders made for OUT_FOLDER's own, outermost first.
+made_parents=()
+finish() {
+  local status=$? folder i
+  [ -z "$build" ] || rm -rf "$build"
+  [ -z "$staging" ] || rm -rf "$staging"
+  rm -rf "$work"
+  if [ $made = 0 ] && [ $status != 0 ]; then
+    for ((i = ${#made_parents[@]} - 1; i >= 0; i--)); do rmdir "${made_parents[$i]}" 2>/dev/null || break; done
+    if [ -z "$out" ]; then
+      echo "release.sh: no release was made" >&2
+    else
+      if [ -e "$out" ]; then folder="left as it was"; else folder="does not exist"; fi
+      echo "release.sh: no release was made; $out $folder" >&2
+    fi
+  fi
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
 for tool in python3 cmake ninja i686-w64-mingw32-g++; do
   command -v $tool >/dev/null || fail "$tool is not installed; run scripts/setup.sh, then release.sh again"
 done
@@ -104,27 +132,6 @@ case $out/ in
 esac
 
 # --- The certificate, before the long build ----------------------------------
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/release.XXXXXX")
-build=
-staging=
-made=0
-# The folders made for OUT_FOLDER's own, outermost first.
-made_parents=()
-finish() {
-  local status=$? folder i
-  [ -z "$build" ] || rm -rf "$build"
-  [ -z "$staging" ] || rm -rf "$staging"
-  rm -rf "$work"
-  if [ $made = 0 ]; then
-    for ((i = ${#made_parents[@]} - 1; i >= 0; i--)); do rmdir "${made_parents[$i]}" 2>/dev/null || break; done
-    if [ -d "$out" ]; then folder="left as it was"; else folder="does not exist"; fi
-    [ $status = 0 ] || echo "release.sh: no release was made; $out $folder" >&2
-  fi
-}
-trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
 
 signer=
 if [ -n "${SIGN_PKCS12:-}" ]; then
