@@ -11,9 +11,10 @@ missing_of() {
 }
 
 # The builds and the tests; update.exe's icon is rendered by a Python script;
-# the fuzz targets need clang and its libFuzzer.
+# the fuzz targets need clang and its libFuzzer; signing and the release
+# need openssl and osslsigncode.
 missing=$(missing_of cmake ninja-build g++ libgtest-dev googletest libbenchmark-dev g++-mingw-w64-i686 python3 \
-  clang libclang-rt-dev)
+  clang libclang-rt-dev openssl osslsigncode)
 if [ -n "$missing" ]; then
   echo "Installing: $missing"
   apt-get update -qq

@@ -18,6 +18,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=profile.sh
 source "$here/profile.sh"
+# shellcheck source=certificate.sh
+source "$here/certificate.sh"
 
 fail() {
   echo "sign.sh: $*" >&2
@@ -40,19 +42,12 @@ pe_at=$(od -An -t u4 -j 60 -N 4 "$in" | tr -d ' ')
 [ -n "$pe_at" ] && [ "$(od -An -c -j "$pe_at" -N 4 "$in" | tr -d ' ')" = 'PE\0\0' ] ||
   fail "$in is not a Windows program (no PE header)"
 
-[ -n "${SIGN_PKCS12:-}" ] || fail "SIGN_PKCS12 is not set: name the PKCS#12 file of the code-signing certificate"
-[ -f "$SIGN_PKCS12" ] && [ -r "$SIGN_PKCS12" ] || fail "cannot read the certificate file $SIGN_PKCS12"
-export SIGN_PASSWORD=${SIGN_PASSWORD:-}
-if ! errors=$(openssl pkcs12 -in "$SIGN_PKCS12" -passin env:SIGN_PASSWORD -noout 2>&1); then
-  case $errors in
-    *"invalid password"* | *"mac verify failure"*) fail "wrong password for $SIGN_PKCS12 (SIGN_PASSWORD)" ;;
-    *) fail "$SIGN_PKCS12 is not a PKCS#12 certificate file" ;;
-  esac
-fi
-if ! openssl pkcs12 -in "$SIGN_PKCS12" -passin env:SIGN_PASSWORD -nokeys -clcerts 2>/dev/null |
-  openssl x509 -noout 2>/dev/null; then
-  fail "$SIGN_PKCS12 holds no certificate"
-fi
+# The certificate, its key and its password, checked before anything is
+# signed so that each fault has its own message.
+certificates=$(mktemp -d "${TMPDIR:-/tmp}/sign-certificate.XXXXXX")
+partial=
+trap 'rm -rf "$certificates"; [ -z "$partial" ] || rm -f "$partial" "$partial.log"' EXIT
+certificate_check "$certificates" || fail "$certificate_fault"
 
 profile=$(build_profile "$(dirname "$in")")
 [ -f "$profile" ] || profile=$here/../profile/game.profile
@@ -61,7 +56,6 @@ read_profile "$profile" || fail "cannot read the product profile $profile"
 # Signed into a file beside the output, which takes the output's name only
 # when the signature is complete.
 partial=$(mktemp "$(dirname "$out")/.signing.XXXXXX")
-trap 'rm -f "$partial" "$partial.log"' EXIT
 options=(sign -pkcs12 "$SIGN_PKCS12" -h sha256 -n "$profile_caption")
 [ -n "$SIGN_PASSWORD" ] && options+=(-readpass -)
 [ -n "${SIGN_TIMESTAMP_URL:-}" ] && options+=(-ts "$SIGN_TIMESTAMP_URL")

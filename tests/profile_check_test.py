@@ -6,6 +6,7 @@
 ProfileCheck runs profile/make_profile.py on small profiles: each bad one
 must be refused with the file, the line, the entry and what to do; the good
 ones must give the texts the build compiles and a copy the scripts read.
+UpdateDigests runs profile/update_digests.py on small update folders.
 ConfigureTime configures the linux preset in scratch folders: a bad profile
 stops it before anything is compiled, an edit of the profile is checked
 again by the next build, and a profile given once does not stay in the
@@ -173,6 +174,88 @@ class ProfileCheck(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, ""))
         with open(os.path.join(out, "version.rc"), encoding="utf-8") as f:
             self.assertIn('"Kumo\\\\temp ""Soft"""', f.read())
+
+
+class UpdateDigests(unittest.TestCase):
+    """profile/update_digests.py, which takes the update files' sizes and
+    SHA-256 into the build: a folder that lacks a file stops it with the
+    file's name; a good one gives each file's digest in the profile's order."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.profile = os.path.join(self.folder, "my.profile")
+        with open(self.profile, "w", encoding="utf-8") as f:
+            f.write(profile("UPDATE_FILE=patch.pac", "UPDATE_FILE=data.pac"))
+        self.updates = os.path.join(self.folder, "updates")
+        os.mkdir(self.updates)
+
+    def run_script(self, *args):
+        return subprocess.run([sys.executable, os.path.join(SOURCE, "profile", "update_digests.py")] + list(args),
+                              capture_output=True, encoding="utf-8")
+
+    def put(self, name, data=b""):
+        with open(os.path.join(self.updates, name), "wb") as f:
+            f.write(data)
+
+    def test_a_folder_without_the_update_files_is_refused_with_their_names(self):
+        missing_folder = os.path.join(self.folder, "none")
+        cases = [
+            # What the update folder holds, the folder named, and the message.
+            ((), missing_folder, "the update folder %s does not exist; name the folder that holds the update "
+                                 "files" % missing_folder),
+            (("patch.pac",), self.updates, "the update folder %s has no data.pac; put every file the profile's "
+                                           "UPDATE_FILE lines name there" % self.updates),
+            ((), self.updates, "the update folder %s has no patch.pac, data.pac;" % self.updates),
+            # A folder under an update file's name is no file.
+            (("data.pac", "patch.pac/"), self.updates, "the update folder %s has no patch.pac;" % self.updates),
+        ]
+        for held, folder, message in cases:
+            with self.subTest(held=held, folder=folder):
+                shutil.rmtree(self.updates)
+                os.mkdir(self.updates)
+                for name in held:
+                    if name.endswith("/"):
+                        os.mkdir(os.path.join(self.updates, name))
+                    else:
+                        self.put(name)
+                header = os.path.join(self.folder, "update_digests.h")
+                for args in (["--check", self.profile, folder], ["--list", self.profile, folder],
+                             [self.profile, header, folder]):
+                    done = self.run_script(*args)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertTrue(done.stderr.startswith("update files: " + message), done.stderr)
+                    self.assertEqual(done.stdout, "")
+                self.assertFalse(os.path.exists(header))
+
+    def test_each_files_size_and_digest_in_the_profiles_order(self):
+        self.put("data.pac", b"abc")  # SHA-256 of "abc" is FIPS 180-2's example
+        self.put("patch.pac", b"")
+        self.put("notes.txt", b"not an update file")  # other files are the release's concern
+        header = os.path.join(self.folder, "update_digests.h")
+        done = self.run_script(self.profile, header, self.updates)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        with open(header, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn("#define UPDATE_DIGESTS_TAKEN 1\n", text)
+        empty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"
+        abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"
+        def entry(size, digest, name):
+            digest_bytes = ", ".join("0x" + digest[i:i + 2] for i in range(0, 64, 2))
+            return "  {%dull, {{%s}}}, /* %s */ \\\n" % (size, digest_bytes, name)
+        self.assertIn("#define UPDATE_DIGESTS \\\n" + entry(0, empty, "patch.pac") + entry(3, abc, "data.pac"), text)
+
+        done = self.run_script("--list", self.profile, self.updates)
+        self.assertEqual(done.stdout, "".join(os.path.join(self.updates, name) + "\n"
+                                              for name in ("patch.pac", "data.pac")))
+
+        # Without a folder the program checks no digest.
+        done = self.run_script(self.profile, header)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(header, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn("#define UPDATE_DIGESTS_TAKEN 0\n", text)
+        self.assertNotIn("UPDATE_DIGESTS \\", text)
 
 
 class ConfigureTime(unittest.TestCase):

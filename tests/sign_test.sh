@@ -59,12 +59,21 @@ missing input|$work/maker.p12|test password|$work/none.exe|$work/none.exe: no su
 EOF
 [ "$(sha256sum <"$unsigned")" = "$before" ] || fail "the unsigned file changed"
 
-# A certificate without a password signs as well.
-if SIGN_PKCS12=$work/open.p12 bash "$sign" "$unsigned" "$work/open.exe" >/dev/null; then
-  osslsigncode verify -CAfile "$work/open.pem" -in "$work/open.exe" >/dev/null || fail "no password: does not verify"
-else
-  fail "no password: sign.sh failed"
-fi
+# A certificate without a password signs as well, and so does one in the
+# older encryption (RC2) that older Windows exports, which OpenSSL 3 reads
+# only with its legacy provider.
+openssl pkcs12 -export -legacy -inkey "$work/maker.key" -in "$work/maker.pem" -out "$work/legacy.p12" \
+  -passout 'pass:test password' || fail "openssl could not make a PKCS#12 file in the older encryption"
+while IFS='|' read -r name p12 password pem; do
+  if SIGN_PKCS12=$p12 SIGN_PASSWORD=$password bash "$sign" "$unsigned" "$work/good.exe" >/dev/null; then
+    osslsigncode verify -CAfile "$pem" -in "$work/good.exe" >/dev/null || fail "$name: does not verify"
+  else
+    fail "$name: sign.sh failed"
+  fi
+done <<EOF
+no password|$work/open.p12||$work/open.pem
+older encryption|$work/legacy.p12|test password|$work/maker.pem
+EOF
 
 # The signed update.exe, kept for the run under Wine.
 mkdir -p "$(dirname "$signed")"

@@ -245,8 +245,8 @@ game=$profile_game_name
 update_files=("${profile_update_files[@]}")
 first_file=${update_files[0]}
 last_file=${update_files[${#update_files[@]} - 1]}
-old_copy() { printf '%s 1.0\\n' "${1%.*}"; }
-new_copy() { printf '%s 1.1, with fixes\\n' "${1%.*}"; }  # of another size: the probe compares sizes
+# shellcheck source=update_files.sh
+source "$here/update_files.sh"
 installer_record="F $game.exe;\\nF $first_file;\\r\\nD save;\\r\\n"
 # The record after a pending update's run: the line read with LF alone
 # written back with CR LF, and an entry for every update file it lacked.
@@ -365,6 +365,7 @@ play() (
   reset_world
   check() { :; }
   locales() { :; }
+  needs_digests() { :; }
   todo=
   # shellcheck source=/dev/null
   source "$here/windows.sh" && source "$1" || { echo "FAIL $name: the scenario did not lay out" && exit 1; }
@@ -435,6 +436,15 @@ if [ $# -gt 0 ]; then
 else
   scenarios=("$here"/scenarios/*.sh)
 fi
+# Whether the update.exe played checks the update files against the digests
+# of the very bytes the scenarios lay out, as a release made from them does
+# (the plain build checks none). A scenario that needs it has a line
+# "needs_digests" and is skipped without it.
+carries_digests=1
+exe_bytes=$(od -An -v -tx1 "$work/bin/update.exe" | tr -d ' \n')
+for file in "${update_files[@]}"; do
+  [[ $exe_bytes == *"$(printf '%b' "$(new_copy "$file")" | sha256sum | cut -c 1-64)"* ]] || carries_digests=0
+done
 played=0
 for name in "${play_locales[@]}"; do
   if ! enter_locale "$name"; then
@@ -448,6 +458,10 @@ for name in "${play_locales[@]}"; do
   for scenario in "${scenarios[@]}"; do
     if ! plays_in "$scenario" "$name"; then
       [ $# -gt 0 ] && echo "skip $(basename "$scenario" .sh): not one of its locales"
+      continue
+    fi
+    if [ $carries_digests = 0 ] && grep -qx needs_digests "$scenario"; then
+      echo "skip $(basename "$scenario" .sh): update.exe checks no digests of these update files"
       continue
     fi
     played=$((played + 1))

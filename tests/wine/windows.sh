@@ -86,6 +86,11 @@ file_not_created() { message_box 'ファイル作成失敗' icon ok "${1:-$capti
 copy_failed() { message_box 'アップデートファイルのコピーに失敗しました。' icon ok; }
 record_failed() { message_box 'インストール情報の更新に失敗しました。' icon ok; }
 free_space_unknown() { message_box 'ディスクの空き容量が取得できません。' icon ok; }
+# An update file that differs from the one update.exe took the digest of:
+# update_file_damaged NAME
+update_file_damaged() {
+  message_box "更新ファイル「$1」が壊れているか、別の更新のファイルです。<CR><LF>配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから実行してください。" icon ok
+}
 
 # The progress window of a large update: progress_window FILE_LINE
 progress_window() {
