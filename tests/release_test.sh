@@ -113,6 +113,17 @@ osslsigncode verify -CAfile "$work/maker.pem" -in "$kept/update.exe" >"$work/ver
 osslsigncode verify -CAfile "$work/other.pem" -in "$kept/update.exe" >/dev/null 2>&1 &&
   fail "the signature verifies against a certificate that did not make it"
 
+# update.exe with the digests and the check they bring stays within
+# 204,800 bytes, its signature aside: the certificate table it ends with
+# begins where the program's own bytes end (a PE32 file: the table's entry
+# is the fifth data directory, after the COFF header and 96 bytes of the
+# optional header).
+pe=$(od -An -tu4 -j 60 -N 4 "$kept/update.exe" | tr -d ' ')
+unsigned=$(od -An -tu4 -j $((pe + 24 + 96 + 4 * 8)) -N 4 "$kept/update.exe" | tr -d ' ')
+[ -n "$unsigned" ] && [ "$unsigned" -gt 0 ] && [ "$unsigned" -le 204800 ] ||
+  fail "update.exe holds ${unsigned:-?} bytes before its signature, more than 204,800"
+echo "update.exe holds $unsigned bytes before its signature"
+
 # The digests of the files handed out, as the bytes update.exe holds.
 exe_bytes=$(od -An -v -tx1 "$kept/update.exe" | tr -d ' \n')
 for file in "${profile_update_files[@]}"; do
