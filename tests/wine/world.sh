@@ -1,9 +1,10 @@
 # shellcheck shell=bash
 # The world a scenario of the Wine suite lays out on drive C: of the prefix
 # (the installed game, the update folder and the installer's settings file),
-# and takes away before the next. Source it after prefix.sh has made the
-# prefix and entered a locale, and after read_profile (scripts/profile.sh)
-# has read the build's profile; run.sh and the Wine copy benchmark use it.
+# and takes away before the next. Source it after read_profile
+# (scripts/profile.sh) has read the build's profile; its functions work in
+# the prefix that prefix.sh made, in the locale entered last. run.sh and the
+# Wine copy benchmark use it.
 
 # The Unix path of a path on drive C:, given with slashes.
 c() { printf '%s/%s' "$drive_c" "$1"; }
