@@ -1,5 +1,7 @@
 #include "folder_listing.h"
 
+#include <stdio.h>
+#include <wchar.h>
 #include <windows.h>
 
 #include <algorithm>
