@@ -1,6 +1,8 @@
 #include "transcript.h"
 
-Transcript::Transcript(const char *path) : file_(fopen(path, "wb")) {}
+#include <windows.h>
+
+Transcript::Transcript(const char *path) : file_(fopen(path, "wb")), started_(GetTickCount()) {}
 
 Transcript::~Transcript() {
   if (file_) fclose(file_);
@@ -11,6 +13,8 @@ void Transcript::Line(const std::string &line) {
   fwrite(line.data(), 1, line.size(), file_);
   fputc('\n', file_);
   fflush(file_);
+  fprintf(stderr, "%7lu ms %s\n", GetTickCount() - started_, line.c_str());
+  fflush(stderr);
 }
 
 std::string Quoted(const std::string &text) {

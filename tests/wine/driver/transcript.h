@@ -18,11 +18,13 @@ class Transcript {
 
   bool IsOpen() const { return file_ != nullptr; }
   // Writes the line and a line feed, and flushes, so that what was written
-  // before a hang is there to read.
+  // before a hang is there to read; and the same line to the standard
+  // error, after the milliseconds since the transcript was opened.
   void Line(const std::string &line);
 
  private:
   FILE *file_;
+  unsigned long started_;
 };
 
 // The text in double quotes, with its control bytes escaped.

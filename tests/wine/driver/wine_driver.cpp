@@ -18,11 +18,30 @@
 //                subfolder NAME, as a click in the tree does
 //   shot FILE    write a picture of the current window to FILE (BMP)
 //   pause MS     let the program run on for MS milliseconds
+//   hold PATH    hold the file open without sharing it, as a running game
+//                holds its own files, until the driver ends
+//   scan MS PATH hold the file open as a virus scanner does when a file has
+//                been closed (for reading, sharing reading and writing but
+//                not deleting) and let go of it MS milliseconds later, while
+//                the script goes on; the transcript says when it was let go
+//                of and whether the path still names the held file
+//   minimize     minimize the current window, as the shell does (the
+//                program's dialogs have no button for it)
+//   second [FOLDER]
+//                start the program a second time, as a player's second
+//                click on it does, and wait for it to end; write its exit
+//                code, whether anything changed in the program's folder
+//                and in FOLDER meanwhile, and the foreground window after
+//                it. A window of the second one, or a new one of the first
+//                while it runs, is an error
 //   exit         wait for the program to end and write its exit code; done
-//                after the last line too
+//                after the last line too; scans still held are then let
+//                go of in their time
 // A window that appears where the script expects none, and a wait longer
 // than 20 seconds, are errors: the transcript says so, the program is
-// ended, and the driver exits with 1. Otherwise it exits with 0.
+// ended, and the driver exits with 1. Otherwise it exits with 0. Every line
+// of the transcript goes to the standard error too, after the milliseconds
+// since the driver started, so that a run's log shows its timing.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,8 +52,10 @@
 #include <string>
 #include <vector>
 
+#include "folder_listing.h"
 #include "folder_tree.h"
 #include "picture.h"
+#include "scan_hold.h"
 #include "transcript.h"
 #include "utf8.h"
 #include "window_report.h"
@@ -48,8 +69,11 @@ const UINT kDriverGaveUp = 99;
 
 struct Run {
   Transcript *transcript;
+  std::string program;  // the program's path, and its folder, where it starts
+  std::string folder;
   HANDLE process;
   DWORD processId;
+  ScanHolds scans;
   std::vector<HWND> handled;  // the windows the script has taken, in order
   HWND current = nullptr;
 };
@@ -75,8 +99,15 @@ HWND NewWindow(const Run &run) {
   return nullptr;
 }
 
-bool HasEnded(const Run &run) {
-  return WaitForSingleObject(run.process, 0) == WAIT_OBJECT_0;
+bool HasEnded(HANDLE process) {
+  return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+}
+
+// One step of a wait: scans whose time is up are let go of first, so that
+// a window seen after a release line appeared after the release.
+void WaitAMoment(Run &run) {
+  run.scans.LetGoOfDue(*run.transcript);
+  Sleep(kPollMs);
 }
 
 // Waits until the window's thread has handled what was sent before, so
@@ -113,13 +144,13 @@ bool TakeNewWindow(Run &run) {
       run.current = window;
       return true;
     }
-    if (HasEnded(run)) {
+    if (HasEnded(run.process)) {
       DWORD code = 0;
       GetExitCodeProcess(run.process, &code);
       return Fail(run, "the program ended (exit " + std::to_string(static_cast<int>(code)) +
                            ") before its next window");
     }
-    Sleep(kPollMs);
+    WaitAMoment(run);
   }
   return Fail(run, "no new window within the time");
 }
@@ -141,10 +172,10 @@ bool SelectFolder(Run &run, const std::string &name) {
 }
 
 bool WaitForExit(Run &run) {
-  for (DWORD waited = 0; !HasEnded(run); waited += kPollMs) {
+  for (DWORD waited = 0; !HasEnded(run.process); waited += kPollMs) {
     if (HWND window = NewWindow(run)) return FailOnNewWindow(run, window);
     if (waited >= kWaitMs) return Fail(run, "the program did not end");
-    Sleep(kPollMs);
+    WaitAMoment(run);
   }
   DWORD code = 0;
   GetExitCodeProcess(run.process, &code);
@@ -161,10 +192,92 @@ bool HoldFile(Run &run, const std::string &path) {
   return file != INVALID_HANDLE_VALUE || Fail(run, "cannot hold " + Quoted(path));
 }
 
+// scan MS PATH
+bool ScanFile(Run &run, const std::string &argument) {
+  size_t space = argument.find(' ');
+  if (space == std::string::npos) return Fail(run, "scan needs a time and a path");
+  std::string path = argument.substr(space + 1);
+  DWORD milliseconds = static_cast<DWORD>(atoi(argument.c_str()));
+  run.transcript->Line("scan " + std::to_string(milliseconds) + " " + Quoted(path));
+  return run.scans.Take(path, milliseconds) || Fail(run, "cannot scan " + Quoted(path));
+}
+
+bool Minimize(Run &run) {
+  ShowWindow(run.current, SW_MINIMIZE);
+  Settle(run.current);
+  return IsIconic(run.current) || Fail(run, "the window did not minimize");
+}
+
+// The window in front of the screen, and whose it is.
+std::string Foreground(const Run &run) {
+  HWND window = GetForegroundWindow();
+  if (!window) return "none";
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  std::string line = Quoted(TextOf(window)) + " class " + ClassOf(window);
+  if (processId != run.processId) line += " of another program";
+  if (IsIconic(window)) line += " minimized";
+  return line;
+}
+
+bool StopSecond(Run &run, HANDLE second, const std::string &why) {
+  TerminateProcess(second, kDriverGaveUp);
+  WaitForSingleObject(second, kWaitMs);
+  CloseHandle(second);
+  return Fail(run, why);
+}
+
+// second [FOLDER]: a second start of the program from its own folder while
+// the first runs.
+bool StartSecond(Run &run, const std::string &folder) {
+  std::vector<std::string> folders(1, run.folder);
+  if (!folder.empty()) folders.push_back(folder);
+  std::vector<std::string> before;
+  for (const std::string &watched : folders) before.push_back(FolderListing(watched));
+
+  std::string commandLine = "\"" + run.program + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessA(run.program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      run.folder.c_str(), &startup, &started))
+    return Fail(run, "cannot start the program a second time, error " + std::to_string(GetLastError()));
+  CloseHandle(started.hThread);
+  HANDLE second = started.hProcess;
+  for (DWORD waited = 0; !HasEnded(second); waited += kPollMs) {
+    std::vector<HWND> shown = VisibleWindowsOf(started.dwProcessId);
+    if (!shown.empty()) {
+      Settle(shown[0]);
+      run.transcript->Line("window of the second start");
+      Describe(*run.transcript, shown[0]);
+      return StopSecond(run, second, "the second start showed a window");
+    }
+    if (HWND window = NewWindow(run)) {
+      Settle(window);
+      run.transcript->Line("unexpected window");
+      Describe(*run.transcript, window);
+      return StopSecond(run, second, "a window appeared where the script expects none");
+    }
+    if (waited >= kWaitMs) return StopSecond(run, second, "the second start did not end");
+    WaitAMoment(run);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(second, &code);
+  CloseHandle(second);
+  run.transcript->Line("  exit " + std::to_string(static_cast<int>(code)));
+  for (size_t i = 0; i < folders.size(); ++i)
+    run.transcript->Line("  " + Quoted(folders[i]) +
+                         (FolderListing(folders[i]) == before[i] ? " unchanged" : " changed"));
+  if (run.current) Settle(run.current);
+  run.transcript->Line("  foreground " + Foreground(run));
+  return true;
+}
+
 bool Perform(Run &run, const std::string &command, const std::string &argument) {
   if (command == "window") return TakeNewWindow(run);
   if (command == "exit") return WaitForExit(run);
   if (command == "hold") return HoldFile(run, argument);
+  if (command == "scan") return ScanFile(run, argument);
   if (!run.current) return Fail(run, command + " before any window");
   if (command == "show") {
     Settle(run.current);
@@ -183,10 +296,13 @@ bool Perform(Run &run, const std::string &command, const std::string &argument) 
   }
   if (command == "select") return SelectFolder(run, argument);
   if (command == "pause") {
-    Sleep(static_cast<DWORD>(atoi(argument.c_str())));
+    DWORD started = GetTickCount(), pause = static_cast<DWORD>(atoi(argument.c_str()));
+    while (GetTickCount() - started < pause) WaitAMoment(run);
     Settle(run.current);
     return true;
   }
+  if (command == "minimize") return Minimize(run);
+  if (command == "second") return StartSecond(run, argument);
   if (command == "shot") return WritePicture(run.current, argument.c_str()) || Fail(run, "no picture");
   return Fail(run, "unknown command " + Quoted(command));
 }
@@ -238,6 +354,8 @@ int main(int argc, char **argv) {
 
   Run run;
   run.transcript = &transcript;
+  run.program = program;
+  run.folder = folder;
   run.process = started.hProcess;
   run.processId = started.dwProcessId;
   bool ok = true, exited = false;
@@ -250,6 +368,7 @@ int main(int argc, char **argv) {
     if (!ok || exited) break;
   }
   if (ok && !exited) ok = WaitForExit(run);
+  run.scans.LetGoOfAll(transcript);
   CloseHandle(run.process);
   return ok ? 0 : 1;
 }
