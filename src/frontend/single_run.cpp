@@ -51,7 +51,9 @@ SingleRun::SingleRun() {
     if (!search.marker || !GetWindowThreadProcessId(search.marker, &search.processId)) return;
     EnumWindows(TakeFrontmost, reinterpret_cast<LPARAM>(&search));
     if (!search.found) return;
-    if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+    // Asked without waiting: the running one may be busy for seconds with a
+    // flush or a file a scanner holds, and this start is to end at once.
+    if (IsIconic(search.found)) ShowWindowAsync(search.found, SW_RESTORE);
     SetForegroundWindow(search.found);
     return;
   }

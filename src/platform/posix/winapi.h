@@ -387,6 +387,7 @@ BOOL SetForegroundWindow(HWND window);
 BOOL ShutdownBlockReasonCreate(HWND window, LPCWSTR reason);
 BOOL ShutdownBlockReasonDestroy(HWND window);
 BOOL ShowWindow(HWND window, int command);
+BOOL ShowWindowAsync(HWND window, int command);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);

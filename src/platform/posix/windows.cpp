@@ -449,6 +449,14 @@ BOOL ShowWindow(HWND window, int command) {
   return wasVisible;
 }
 
+// The thread has one queue and every window is its own, so the call that
+// does not wait for the window's thread does the same at once.
+BOOL ShowWindowAsync(HWND window, int command) {
+  layer::Enter("ShowWindowAsync", nullptr,
+               {reinterpret_cast<uintptr_t>(window), static_cast<uint64_t>(command)});
+  return layer::IsWindowHandle(window) ? TRUE : FALSE;
+}
+
 // What the program leaves to the default handling: a paint is taken as done.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
   auto it = Windows().find(window);
