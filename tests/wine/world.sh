@@ -55,7 +55,7 @@ update_files=("${profile_update_files[@]}")
 first_file=${update_files[0]}
 last_file=${update_files[${#update_files[@]} - 1]}
 # shellcheck source=update_files.sh
-source "$here/update_files.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/update_files.sh"
 installer_record="F $game.exe;\\nF $first_file;\\r\\nD save;\\r\\n"
 # The record after a pending update's run: the line read with LF alone
 # written back with CR LF, and an entry for every update file it lacked.
