@@ -57,21 +57,10 @@ SingleRun::SingleRun() {
     SetForegroundWindow(search.found);
     return;
   }
-  instance_ = GetModuleHandleA(nullptr);
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = MarkerProcedure;
-  windowClass.hInstance = instance_;
-  windowClass.lpszClassName = className;
-  if (!RegisterWindowClass(windowClass)) return;
-  marker_ = CreateScreenWindow(0, className, ScreenText::Own(""), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               instance_);
-  if (!marker_) UnregisterWindowClass(className, instance_);
+  marker_.Create(className, MarkerProcedure);
 }
 
 SingleRun::~SingleRun() {
-  if (marker_) {
-    DestroyWindow(marker_);
-    UnregisterWindowClass(name_ + kNamespaceLength, instance_);
-  }
+  marker_.Destroy();
   if (mutex_) CloseHandle(mutex_);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "shared/hidden_window.h"
 
 class SingleRun {
  public:
@@ -22,7 +23,6 @@ class SingleRun {
  private:
   char name_[MAX_PATH];  // of the mutex and of the hidden window's class
   HANDLE mutex_ = nullptr;
-  HINSTANCE instance_ = nullptr;
-  HWND marker_ = nullptr;
+  HiddenWindow marker_;  // named after the game, by which a second start finds this one
   bool claimed_ = true;
 };

@@ -1,6 +1,5 @@
 #include "shutdown_block.h"
 
-#include "frontend/product_profile.h"
 #include "shared/screen_text.h"
 
 namespace {
@@ -12,29 +11,14 @@ const char kReason[] = "更新ファイルをコピーしています…";
 }  // namespace
 
 ShutdownBlock::ShutdownBlock() {
-  instance_ = GetModuleHandleA(nullptr);
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hInstance = instance_;
-  windowClass.lpszClassName = kClassName;
-  if (!RegisterWindowClass(windowClass)) return;
-  // Hidden, and of no size: it is there only to be asked.
-  window_ = CreateScreenWindow(0, kClassName, ScreenText::Own(Profile().Caption), WS_POPUP, 0, 0, 0, 0,
-                               nullptr, nullptr, instance_);
-  if (!window_) {
-    UnregisterWindowClass(kClassName, instance_);
-    return;
-  }
-  reasonSet_ = SetShutdownBlockReason(window_, ScreenText::Own(kReason)) != FALSE;
+  if (window_.Create(kClassName, Procedure))
+    reasonSet_ = SetShutdownBlockReason(window_.Get(), ScreenText::Own(kReason)) != FALSE;
 }
 
 void ShutdownBlock::End() {
-  if (!window_) return;
-  if (reasonSet_) ShutdownBlockReasonDestroy(window_);
-  DestroyWindow(window_);
-  UnregisterWindowClass(kClassName, instance_);
-  window_ = nullptr;
+  if (reasonSet_) ShutdownBlockReasonDestroy(window_.Get());
   reasonSet_ = false;
+  window_.Destroy();
 }
 
 LRESULT CALLBACK ShutdownBlock::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

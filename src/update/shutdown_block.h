@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "shared/hidden_window.h"
 
 class ShutdownBlock {
  public:
@@ -22,7 +23,6 @@ class ShutdownBlock {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  HINSTANCE instance_ = nullptr;
-  HWND window_ = nullptr;
+  HiddenWindow window_;
   bool reasonSet_ = false;
 };
