@@ -169,7 +169,15 @@ int main(int argc, char **argv) {
   for (int round = 0; round < kRounds && agree; ++round) {
     double check = 0, sum = 0, portable = 0, with = 0, without = 0;
     std::function<void()> sides[] = {
-        [&] { check = Timed([&] { return VerifyUpdateFile(source.c_str(), "patch.pac", digest); }); },
+        [&] {
+          check = Timed([&] {
+            HANDLE file = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+            bool same = file != INVALID_HANDLE_VALUE && VerifyUpdateFile(file, "patch.pac", digest);
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+            return same;
+          });
+        },
         [&] { sum = Timed([&] { return HashWithSha256sum(source) == expectedHex; }); },
         [&] { portable = Timed([&] { return Hex(HashPortably(source)) == expectedHex; }); },
         [&] {

@@ -81,9 +81,13 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
     SourceHeldForWriting,
     NoSpaceFigure,
     NotEnoughSpace,
-    CopyFails,
+    TargetReadOnly,
+    TargetHeld,
+    FolderInTargetsPlace,
+    WriteFails,
     SourceVanishes,
-    SaveFails
+    RecordReadOnly,
+    RecordHeldAtItsSave
   };
   struct Case {
     const char *what;
@@ -128,9 +132,32 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
        "old data",
        false,
        kInstallerLines},
-      {"a copy fails",
-       CopyFails,
+      // What the copy of a later file would meet is found before the first
+      // is written.
+      {"a read-only target",
+       TargetReadOnly,
        {Own(u8"ファイル作成失敗"), Own(u8"アップデートファイルのコピーに失敗しました。")},
+       "old patch",
+       "old data",
+       true,
+       kInstallerLines},
+      {"a target held by the game",
+       TargetHeld,
+       {Own(u8"ファイル作成失敗"), Own(u8"アップデートファイルのコピーに失敗しました。")},
+       "old patch",
+       "old data",
+       true,
+       kInstallerLines},
+      {"a folder in a target's place",
+       FolderInTargetsPlace,
+       {Own(u8"ファイル作成失敗"), Own(u8"アップデートファイルのコピーに失敗しました。")},
+       "old patch",
+       "",
+       true,
+       kInstallerLines},
+      {"a write fails",
+       WriteFails,
+       {Own(u8"ファイル書き込み失敗"), Own(u8"アップデートファイルのコピーに失敗しました。")},
        "new patch, longer",
        "old data",
        true,
@@ -142,8 +169,16 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
        "old data",
        true,
        kInstallerLines},
-      {"the record cannot be saved",
-       SaveFails,
+      {"a read-only record",
+       RecordReadOnly,
+       {{Cp932(u8"ファイル作成失敗"), GameFolder() + "\\Setup.dat", kWarning},
+        Own(u8"インストール情報の更新に失敗しました。")},
+       "old patch",
+       "old data",
+       true,
+       kInstallerLines},
+      {"the record held past the waits at its save",
+       RecordHeldAtItsSave,
        {{Cp932(u8"ファイル作成失敗"), GameFolder() + "\\Setup.dat", kWarning},
         Own(u8"インストール情報の更新に失敗しました。")},
        "new patch, longer",
@@ -174,24 +209,47 @@ TEST_F(RunTest, EveryEndWithItsMessagesAndWhatItLeaves) {
       case NotEnoughSpace:
         testctl::SetFreeSpace(UpdateBytes() + kMargin - 1);
         break;
-      case CopyFails:
+      case TargetReadOnly:
         SetReadOnly(GamePath("data.pac"), true);
         break;
-      case SaveFails:
+      case TargetHeld:
+        held = CreateFileA(GamePath("data.pac").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        break;
+      case FolderInTargetsPlace:
+        remove(GamePath("data.pac").c_str());
+        MakeFolder(GamePath("data.pac"));
+        break;
+      case WriteFails:
+        testctl::Fail("WriteFile", "~ata.pac", 1, ERROR_DISK_FULL);
+        break;
+      case RecordReadOnly:
         SetReadOnly(GamePath("Setup.dat"), true);
+        break;
+      case RecordHeldAtItsSave:
+        testctl::Fail("MoveFileExA", "Setup.dat", 0, ERROR_SHARING_VIOLATION);
         break;
       case Done:
         break;
     }
+    const std::string before = GameFolderSnapshot();
     ApplyUpdate();
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     EXPECT_EQ(Messages(), c.messages);
+    // A failure found before the first write leaves the game folder as it
+    // was: names, attributes and bytes.
+    if (c.patchAfter == "old patch") {
+      EXPECT_EQ(GameFolderSnapshot(), before);
+    }
     EXPECT_EQ(ReadBytes(GamePath("patch.pac")), c.patchAfter);
-    EXPECT_EQ(ReadBytes(GamePath("data.pac")), c.dataAfter);
+    if (c.setup != FolderInTargetsPlace) {
+      EXPECT_EQ(ReadBytes(GamePath("data.pac")), c.dataAfter);
+    }
     EXPECT_EQ(RecordWasOpened(), c.recordRead);
     EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), c.recordAfter);
     // No file written beside a target is left behind, whatever the end.
     EXPECT_EQ(FolderEntries(GameFolder()), (std::vector<std::string>{"Setup.dat", "data.pac", "patch.pac"}));
+    if (c.setup == FolderInTargetsPlace) std::filesystem::remove(GamePath("data.pac"));
     SetReadOnly(GamePath("data.pac"), false);
     SetReadOnly(GamePath("Setup.dat"), false);
     EXPECT_EQ(testctl::OpenHandles(), 0);
@@ -256,50 +314,80 @@ TEST_F(RunTest, FreeSpaceIsAskedOfTheInstallFoldersDrive) {
   }
 }
 
-TEST_F(RunTest, OnlyAPendingUpdateWritesTheRecord) {
-  for (InstallState state : {NotInstalled, AlreadyUpdated, UpdatePending}) {
-    SCOPED_TRACE(state);
+// A pending update records its files. An update already in place records
+// those the record lacks, and only then writes it: a run that stopped after
+// its last file and before the record left exactly that, and no later run
+// would finish it otherwise. A game folder the player chose has no record
+// of the installer's to keep.
+TEST_F(RunTest, TheRecordIsWrittenForAPendingUpdateAndCompletedForOneInPlace) {
+  const std::string complete = kInstallerLines + "F patch.pac;\r\nF data.pac;\r\n";
+  struct Case {
+    InstallState state;
+    std::string recordBefore;
+    std::string recordAfter;
+  } cases[] = {
+      {UpdatePending, kInstallerLines, complete},
+      {UpdatePending, complete, complete},
+      {AlreadyUpdated, kInstallerLines, complete},
+      {AlreadyUpdated, kInstallerLines + "F data.pac;\r\n", kInstallerLines + "F data.pac;\r\nF patch.pac;\r\n"},
+      {AlreadyUpdated, complete, complete},
+      {NotInstalled, kInstallerLines, kInstallerLines},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.state) + " " + c.recordBefore);
     SetUp();
-    g_State.State = state;
+    g_State.State = c.state;
+    WriteGameFile("Setup.dat", c.recordBefore);
     ApplyUpdate();
     EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "new patch, longer");
     EXPECT_EQ(ReadBytes(GamePath("data.pac")), "new data, longer too");
     EXPECT_TRUE(RecordWasOpened());  // loaded in every state
-    bool written = ReadBytes(GamePath("Setup.dat")) != kInstallerLines;
-    EXPECT_EQ(written, state == UpdatePending);
-    EXPECT_EQ(Messages().back(), Own(u8"更新処理が終了しました。", 0x40000));
+    EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), c.recordAfter);
+    bool saved = !testctl::CallsNamed("MoveFileExA").empty() &&
+                 testctl::CallsNamed("MoveFileExA").back().path.find("Setup.dat") != std::string::npos;
+    EXPECT_EQ(saved, c.state == UpdatePending || c.recordBefore != c.recordAfter);
+    EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"更新処理が終了しました。", 0x40000)});
   }
 }
 
-// Without a pending update the record is never saved: not created when it
-// is missing, not rewritten when a save would change its bytes (a line
-// ending in LF alone, bytes after an end-of-file mark), not tried when it
-// is read-only, which would report a failure after a good update.
-TEST_F(RunTest, AnUpdateNotPendingLeavesTheRecordAsItIs) {
+// When the record is not to be written it is left as it is: not created
+// when it is missing, not rewritten when a save would change its bytes (a
+// line ending in LF alone, bytes after an end-of-file mark), not tried when
+// it is read-only, which would report a failure after a good update. For
+// an update already in place, that is a record that holds every entry.
+TEST_F(RunTest, ARecordNotToBeWrittenIsLeftAsItIs) {
   struct Case {
     const char *what;
     const char *bytes;  // null: no record
     bool readOnly;
+    bool hidden;
   } cases[] = {
-      {"no record", nullptr, false},
-      {"bytes a save would change", "F lumireth.exe;\nD save;\r\n\x1A\x1Atail", false},
-      {"a read-only record", "F lumireth.exe;\r\n", true},
+      {"no record", nullptr, false, false},
+      {"bytes a save would change", "F lumireth.exe;\nD save;\r\n\x1A\x1Atail", false, false},
+      {"a read-only record", "F lumireth.exe;\r\n", true, false},
+      {"a hidden record", "F lumireth.exe;\r\n", false, true},
   };
+  const std::string entries = "F patch.pac;\nF data.pac;\r\n";
   for (InstallState state : {NotInstalled, AlreadyUpdated}) {
     for (const Case &c : cases) {
+      if (state == AlreadyUpdated && !c.bytes) continue;  // it lacks the entries
       SCOPED_TRACE(std::string(c.what) + (state == NotInstalled ? ", not installed" : ", already updated"));
       SetUp();
       g_State.State = state;
       remove(GamePath("Setup.dat").c_str());
-      if (c.bytes) WriteGameFile("Setup.dat", c.bytes);
+      std::string bytes = c.bytes ? (state == AlreadyUpdated ? entries : "") + c.bytes : "";
+      if (c.bytes) WriteGameFile("Setup.dat", bytes);
       if (c.readOnly) SetReadOnly(GamePath("Setup.dat"), true);
+      if (c.hidden) SetFileAttributesA(GamePath("Setup.dat").c_str(), FILE_ATTRIBUTE_HIDDEN);
+      DWORD attributes = GetFileAttributesA(GamePath("Setup.dat").c_str());
       ApplyUpdate();
+      EXPECT_EQ(GetFileAttributesA(GamePath("Setup.dat").c_str()), attributes);
       SetReadOnly(GamePath("Setup.dat"), false);
       EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"更新処理が終了しました。", 0x40000)});
       EXPECT_EQ(ReadBytes(GamePath("data.pac")), "new data, longer too");
       EXPECT_EQ(Exists(GamePath("Setup.dat")), c.bytes != nullptr);
       if (c.bytes) {
-        EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), c.bytes);
+        EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), bytes);
       }
     }
   }
@@ -334,23 +422,29 @@ TEST_F(RunTest, AMissingRecordIsCreatedWithTheEntries) {
   EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), "F patch.pac;\r\nF data.pac;\r\n");
 }
 
+// A record that exists but cannot be read whole cannot take the entries
+// without losing the installer's lines: found before anything is written,
+// with the record's failure message alone.
 TEST_F(RunTest, ARecordThatCannotBeReadWholeKeepsTheInstallersLines) {
-  for (bool shortRead : {false, true}) {
-    SCOPED_TRACE(shortRead ? "the read brings less than the size" : "another program holds it");
-    SetUp();
-    HANDLE held = INVALID_HANDLE_VALUE;
-    if (shortRead) {
-      testctl::ShortenReads("Setup.dat", 5);
-    } else {
-      held = CreateFileA(GamePath("Setup.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  for (InstallState state : {UpdatePending, AlreadyUpdated}) {
+    for (bool shortRead : {false, true}) {
+      SCOPED_TRACE(std::string(shortRead ? "the read brings less than the size" : "another program holds it") +
+                   (state == UpdatePending ? ", pending" : ", already updated"));
+      SetUp();
+      g_State.State = state;
+      HANDLE held = INVALID_HANDLE_VALUE;
+      if (shortRead) {
+        testctl::ShortenReads("Setup.dat", 5);
+      } else {
+        held = CreateFileA(GamePath("Setup.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+      }
+      const std::string before = GameFolderSnapshot();
+      ApplyUpdate();
+      if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+      EXPECT_EQ(Messages(), std::vector<Shown>{Own(u8"インストール情報の更新に失敗しました。")});
+      EXPECT_EQ(GameFolderSnapshot(), before);
     }
-    ApplyUpdate();
-    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-    EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), kInstallerLines);
-    EXPECT_EQ(Messages().back(), Own(u8"インストール情報の更新に失敗しました。"));
-    EXPECT_EQ(ReadBytes(GamePath("data.pac")), "new data, longer too");
-    EXPECT_EQ(FolderEntries(GameFolder()), (std::vector<std::string>{"Setup.dat", "data.pac", "patch.pac"}));
   }
 }
 
@@ -469,22 +563,20 @@ TEST_F(RunTest, TheSessionCannotEndWhileTheFilesAreReplaced) {
   struct Case {
     const char *what;
     Setup setup;
-    size_t messagesAfterTheBlock;  // the run's own, at the end
+    size_t messagesAfterTheBlock;  // the run's own, at the end, and the record's
   } cases[] = {
       {"done", Done, 1},
       {"a copy fails", CopyFails, 2},
-      {"the record cannot be saved", SaveFails, 1},
+      {"the record cannot be saved", SaveFails, 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    if (c.setup == CopyFails) SetReadOnly(GamePath("data.pac"), true);
-    if (c.setup == SaveFails) SetReadOnly(GamePath("Setup.dat"), true);
+    if (c.setup == CopyFails) testctl::Fail("WriteFile", "~ata.pac", 1, ERROR_DISK_FULL);
+    if (c.setup == SaveFails) testctl::Fail("MoveFileExA", "Setup.dat", 0, ERROR_SHARING_VIOLATION);
     g_EndSessionAnswer = -1;
     testctl::PostMessageTo(testctl::CreateWindowWithProcedure(AskToEndTheSession), WM_USER);
     ApplyUpdate();
-    SetReadOnly(GamePath("data.pac"), false);
-    SetReadOnly(GamePath("Setup.dat"), false);
     // Asked in the first copy's pump: refused.
     EXPECT_EQ(g_EndSessionAnswer, FALSE);
     auto reasons = testctl::CallsNamed("ShutdownBlockReasonCreate");
@@ -498,7 +590,7 @@ TEST_F(RunTest, TheSessionCannotEndWhileTheFilesAreReplaced) {
     bool ended = false;
     for (const testctl::Call &call : testctl::Calls()) {
       ended = ended || call.name == "ShutdownBlockReasonDestroy";
-      after += ended && call.name == "MessageBoxA";
+      after += ended && (call.name == "MessageBoxA" || call.name == "MessageBoxW");
     }
     EXPECT_EQ(after, c.messagesAfterTheBlock);
   }

@@ -263,7 +263,8 @@ TEST_F(CopyTest, TheNewCopyTakesOverTheTargetsAttributes) {
   }
 }
 
-// Waiting messages of the thread are served between chunks, one per chunk.
+// Waiting messages of the thread are served between chunks, one per chunk;
+// the flush at the end serves every message that waits.
 std::vector<UINT> g_Dispatched;
 LRESULT CALLBACK RecordingProcedure(HWND, UINT message, WPARAM, LPARAM) {
   g_Dispatched.push_back(message);
@@ -273,20 +274,18 @@ LRESULT CALLBACK RecordingProcedure(HWND, UINT message, WPARAM, LPARAM) {
 TEST_F(CopyTest, OneWaitingMessageIsDispatchedPerChunk) {
   g_Dispatched.clear();
   HWND window = testctl::CreateWindowWithProcedure(RecordingProcedure);
-  for (UINT m = WM_USER + 1; m <= WM_USER + 3; ++m) testctl::PostMessageTo(window, m);
+  for (UINT m = WM_USER + 1; m <= WM_USER + 4; ++m) testctl::PostMessageTo(window, m);
   WriteUpdateFile("patch.pac", Pattern(65533));
   ASSERT_TRUE(Copy());
-  EXPECT_EQ(g_Dispatched, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
-  // The third still waits; the first was taken after the first chunk's write.
-  MSG left;
-  EXPECT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(left.message, static_cast<UINT>(WM_USER + 3));
+  EXPECT_EQ(g_Dispatched, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}));
   std::vector<std::string> order;
   for (const testctl::Call &call : testctl::Calls())
-    if (call.name == "ReadFile" || call.name == "WriteFile" || call.name == "DispatchMessageA")
+    if (call.name == "ReadFile" || call.name == "WriteFile" || call.name == "DispatchMessageA" ||
+        call.name == "CreateThread")
       order.push_back(call.name);
   EXPECT_EQ(order, (std::vector<std::string>{"ReadFile", "WriteFile", "DispatchMessageA", "ReadFile",
-                                             "WriteFile", "DispatchMessageA"}));
+                                             "WriteFile", "DispatchMessageA", "CreateThread",
+                                             "DispatchMessageA", "DispatchMessageA"}));
 }
 
 // A source that shrinks during the copy: a read then brings nothing.
@@ -305,15 +304,6 @@ TEST_F(CopyTest, SourceShorterThanItsSizeFailsInsteadOfWaiting) {
   EXPECT_EQ(Messages(), std::vector<std::string>{Cp932(u8"ファイル読み込み失敗")});
   EXPECT_EQ(ReadBytes(target()), "the game's copy");
   EXPECT_EQ(FolderEntries(GameFolder()), std::vector<std::string>{"patch.pac"});
-}
-
-TEST_F(CopyTest, SourceOf4GiBOrMoreIsRefusedBeforeTheTargetIsTouched) {
-  WriteGameFile("patch.pac", "the game's copy");
-  MakeSparseFile(source(), (1ull << 32) + 1);
-  EXPECT_FALSE(Copy());
-  EXPECT_EQ(Messages(), std::vector<std::string>{Cp932(u8"ファイルの読み込みに失敗")});
-  EXPECT_EQ(ReadBytes(target()), "the game's copy");
-  EXPECT_TRUE(testctl::CallsNamed("ReadFile").empty());
 }
 
 // A scanner or an indexer holds a file for a moment: the check of the
@@ -411,46 +401,52 @@ TEST_F(CopyTest, MomentaryRefusalsAreWaitedOut) {
   }
 }
 
-// The new file goes to the disk in steps while it is written, and once more
-// at its end, so that no one flush runs long: a step starts at 8 MiB,
-// doubles while flushes are quick (under 60 ms, up to 256 MiB) and halves
-// while they are slow (over 250 ms, down to 1 MiB).
-TEST_F(CopyTest, TheNewCopyIsFlushedInStepsAsLongAsTheDiskTakes) {
-  const size_t kMiB = 1u << 20;
-  const size_t kSize = 60 * kMiB;
+// The new file goes to the disk once, after its last write and before its
+// rename, on a worker thread: every flush also waits for the disk's own
+// cache, so flushing in steps would pay that again at every step. The
+// program's thread serves its windows while the disk is waited for; a
+// message posted then is taken before the flush ends.
+int g_ServedInFlush = 0;
+LRESULT CALLBACK CountServedInFlush(HWND, UINT, WPARAM, LPARAM) {
+  ++g_ServedInFlush;
+  return 0;
+}
+
+TEST_F(CopyTest, TheNewCopyIsFlushedOnceOnAWorkerWhileWindowsAreServed) {
+  const size_t kSize = 3 * 65532 + 5;
   WriteUpdateFile("patch.pac", Pattern(kSize));
-  struct Case {
-    const char *what;
-    DWORD msPerReading;         // the clock, read before and after each flush
-    std::vector<size_t> steps;  // the MiB the first flushes put on the disk
-  } cases[] = {
-      {"a fast disk", 10, {8, 16, 32}},
-      {"a disk of 60 to 250 ms a step", 100, {8, 8, 8, 8, 8, 8, 8}},
-      {"a slow disk", 300, {8, 4, 2, 1, 1}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    testctl::Reset();
-    testctl::UseClock(0, c.msPerReading);
-    ASSERT_TRUE(Copy());
-    std::vector<size_t> bytes;  // put on the disk by each flush
-    size_t written = 0, flushed = 0;
-    for (const testctl::Call &call : testctl::Calls()) {
-      if (call.name == "WriteFile") written += call.args.at(0);
-      if (call.name != "FlushFileBuffers") continue;
-      bytes.push_back(written - flushed);
-      flushed = written;
-    }
-    EXPECT_EQ(flushed, kSize);  // the last flush is the one at the end
-    ASSERT_GT(bytes.size(), c.steps.size());
-    for (size_t i = 0; i < c.steps.size(); ++i) {
-      SCOPED_TRACE("flush " + std::to_string(i));
-      // A step ends with the chunk that reaches it.
-      EXPECT_GE(bytes[i], c.steps[i] * kMiB);
-      EXPECT_LT(bytes[i], c.steps[i] * kMiB + 65532);
-    }
-    EXPECT_EQ(ReadBytes(target()), Pattern(kSize));
-  }
+  g_ServedInFlush = 0;
+  HWND window = testctl::CreateWindowWithProcedure(CountServedInFlush);
+  testctl::PostDuringFlushes(window, WM_USER + 7);
+  ASSERT_TRUE(Copy());
+  EXPECT_EQ(g_ServedInFlush, 1);
+  std::vector<std::string> order;
+  for (const testctl::Call &call : testctl::Calls())
+    if (call.name == "WriteFile" || call.name == "FlushFileBuffers" || call.name == "MoveFileExA" ||
+        call.name == "CreateThread" || call.name == "MsgWaitForMultipleObjectsEx" ||
+        (call.name == "DispatchMessageA" && call.args.at(0) == WM_USER + 7))
+      order.push_back(call.name);
+  // The worker is started, the disk waited for while the posted message is
+  // served, and only then is the new copy renamed into place.
+  ASSERT_GE(order.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5),
+            (std::vector<std::string>{"WriteFile", "WriteFile", "WriteFile", "WriteFile", "CreateThread"}));
+  EXPECT_EQ(std::count(order.begin(), order.end(), "FlushFileBuffers"), 1);
+  EXPECT_EQ(order.back(), "MoveFileExA");
+  auto flush = std::find(order.begin(), order.end(), "FlushFileBuffers");
+  auto served = std::find(order.begin(), order.end(), "DispatchMessageA");
+  EXPECT_LT(flush, served);
+  EXPECT_LT(served, order.end() - 1);
+  EXPECT_EQ(ReadBytes(target()), Pattern(kSize));
+
+  // A failed flush is the copy's write failure, with the game's copy kept.
+  SetUp();
+  WriteGameFile("patch.pac", "the game's copy");
+  testctl::Fail("FlushFileBuffers", "", 0, ERROR_WRITE_FAULT);
+  EXPECT_FALSE(Copy());
+  EXPECT_EQ(Messages(), std::vector<std::string>{Cp932(u8"ファイル書き込み失敗")});
+  EXPECT_EQ(ReadBytes(target()), "the game's copy");
+  EXPECT_EQ(FolderEntries(GameFolder()), std::vector<std::string>{"patch.pac"});
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {
 // Whichever way the run ends after the window was shown, the window is
 // gone before the first message.
 TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
-  enum Setup { FirstReadFails, FirstNotFlushed, FirstNotReplaced, SecondTargetNotCreated, RecordReadOnly };
+  enum Setup { FirstReadFails, FirstNotFlushed, FirstNotReplaced, SecondTargetNotCreated, RecordHeldAtItsSave };
   struct Case {
     const char *what;
     Setup setup;
@@ -209,7 +209,7 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
        SecondTargetNotCreated,
        {u8"ファイル作成失敗", u8"アップデートファイルのコピーに失敗しました。"}},
       {"the record cannot be saved",
-       RecordReadOnly,
+       RecordHeldAtItsSave,
        {u8"ファイル作成失敗", u8"インストール情報の更新に失敗しました。"}},
   };
   for (const Case &c : cases) {
@@ -227,10 +227,10 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
         testctl::Fail("MoveFileExA", "patch.pac", 0, ERROR_ACCESS_DENIED);
         break;
       case SecondTargetNotCreated:
-        SetReadOnly(GamePath("data.pac"), true);
+        testctl::Fail("CreateFileA", "~ata.pac", 0, ERROR_DISK_FULL);
         break;
-      case RecordReadOnly:
-        SetReadOnly(GamePath("Setup.dat"), true);
+      case RecordHeldAtItsSave:
+        testctl::Fail("MoveFileExA", "Setup.dat", 0, ERROR_SHARING_VIOLATION);
         break;
     }
     ApplyUpdate();
@@ -248,8 +248,6 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
       EXPECT_EQ(Events("Destroyed").back().texts.back(), "data.pac (2/2)");
     }
     EXPECT_EQ(CallsForTheClass("UnregisterClassA"), 1u);
-    SetReadOnly(GamePath("data.pac"), false);
-    SetReadOnly(GamePath("Setup.dat"), false);
     TearDown();
   }
 }

@@ -111,21 +111,37 @@ TEST_F(VerifyTest, OnlyTheFilesTheUpdateWasBuiltWithAreCopied) {
   }
 }
 
-// Each file is read in the copy's chunks, one message served after each,
-// before anything is written; a read that fails refuses the file too.
-TEST_F(VerifyTest, TheCheckReadsInChunksAndPumpsBetweenThem) {
+// Each file is read in the copy's chunks before anything is written. The
+// check serves the thread's windows by the clock: about every 10 ms, every
+// message that waits; a read that fails refuses the file too.
+int g_Served = 0;
+LRESULT CALLBACK CountServed(HWND, UINT, WPARAM, LPARAM) {
+  ++g_Served;
+  return 0;
+}
+
+TEST_F(VerifyTest, TheCheckReadsInChunksAndServesWaitingMessagesByTheClock) {
+  // Every reading of the clock is 5 ms after the one before: the check's
+  // readings after its chunks come at 5, 10, 15 ... ms, so it serves the
+  // windows after every second chunk.
+  testctl::UseClock(0, 5);
+  HWND window = testctl::CreateWindowWithProcedure(CountServed);
+  for (int i = 0; i < 3; ++i) testctl::PostMessageTo(window, WM_USER);
+  g_Served = 0;
   ApplyUpdate();
   std::vector<std::string> order;
   for (const testctl::Call &c : testctl::Calls()) {
     bool update = c.path.find(UpdateFolder()) == 0;
-    if ((c.name == "ReadFile" && update) || c.name == "PeekMessageA" || c.name == "GetDiskFreeSpaceExA")
-      order.push_back(c.name + (c.name == "ReadFile" ? " " + std::to_string(c.args.at(0)) : ""));
     if (c.name == "GetDiskFreeSpaceExA") break;
+    if (c.name == "ReadFile" && update) order.push_back("ReadFile " + std::to_string(c.args.at(0)));
+    if (c.name == "DispatchMessageA") order.push_back("served");
+    if (c.name == "PeekMessageA") order.push_back("asked");
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"ReadFile 65532", "PeekMessageA",
-                                             "ReadFile " + std::to_string(kPatch.size() - 65532),
-                                             "PeekMessageA", "ReadFile " + std::to_string(kData.size()),
-                                             "PeekMessageA", "GetDiskFreeSpaceExA"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"ReadFile 65532",
+                                             "ReadFile " + std::to_string(kPatch.size() - 65532), "asked",
+                                             "served", "asked", "served", "asked", "served", "asked",
+                                             "ReadFile " + std::to_string(kData.size())}));
+  EXPECT_EQ(g_Served, 3);
 
   SetUp();
   testctl::Fail("ReadFile", "update", 1, ERROR_READ_FAULT);

@@ -17,12 +17,6 @@ namespace {
 // 32-bit integer.
 const DWORD kMaxRecordSize = INT32_MAX;
 
-// The record's own message: its path, as the system named it, is the caption.
-void ShowCreationFailure(const std::string &path) {
-  ShowMessageBox(nullptr, ScreenText::Own("ファイル作成失敗"), ScreenText::FromSystem(path.c_str()),
-                 MB_TOPMOST | MB_ICONWARNING);
-}
-
 }  // namespace
 
 UnInstallInfo::UnInstallInfo(std::string filePath) : FilePath(std::move(filePath)) {
@@ -91,29 +85,42 @@ void UnInstallInfo::AddLine(std::string line) {
 }
 
 bool UnInstallInfo::Save() {
-  if (unreadRecord_) return false;
+  SaveResult result = SaveQuietly();
+  if (result == NotCreated) ShowCreationFailure();
+  return result == Saved;
+}
+
+UnInstallInfo::SaveResult UnInstallInfo::SaveQuietly() {
+  if (unreadRecord_) return NotWritten;
   // The record is written beside itself and replaces itself only when
   // complete; a record that may not be written is found before that.
   StagedFile record(FilePath.c_str());
-  if (!record.Create()) {
-    ShowCreationFailure(FilePath);
-    return false;
-  }
+  if (!record.Create()) return NotCreated;
   for (const std::string &line : Lines) {
     // The whole line, NULs included: a lead byte may have taken one along.
     if (!record.Write(line.data(), static_cast<DWORD>(line.size()))) {
       record.Discard();
-      return false;
+      return NotWritten;
     }
   }
   switch (record.Replace()) {
     case StagedFile::Replaced:
-      return true;
+      return Saved;
     case StagedFile::NotFlushed:
-      return false;
+      return NotWritten;
     case StagedFile::NotReplaced:
       break;
   }
-  ShowCreationFailure(FilePath);
-  return false;
+  return NotCreated;
+}
+
+UnInstallInfo::SaveResult UnInstallInfo::CheckSave() const {
+  if (unreadRecord_) return NotWritten;
+  return TargetMayBeReplaced(FilePath.c_str()) ? Saved : NotCreated;
+}
+
+// The record's own message: its path, as the system named it, is the caption.
+void UnInstallInfo::ShowCreationFailure() const {
+  ShowMessageBox(nullptr, ScreenText::Own("ファイル作成失敗"), ScreenText::FromSystem(FilePath.c_str()),
+                 MB_TOPMOST | MB_ICONWARNING);
 }

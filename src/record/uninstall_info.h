@@ -24,6 +24,13 @@ class UnInstallInfo {
   // new line starts on a line of its own.
   void AddLine(std::string line);
 
+  // What a save came to, or would come to.
+  enum SaveResult {
+    Saved,
+    NotCreated,  // the record may not be written or replaced
+    NotWritten,  // its text could not be written, or its lines are not known
+  };
+
   // Rewrites the record from Lines. The text is written to a file beside
   // the record, which replaces the record only once it is complete and on
   // the disk, so a failed save leaves the record as it was. A record that
@@ -31,6 +38,19 @@ class UnInstallInfo {
   // failure; a record that cannot be created or replaced shows a message
   // with its path as caption.
   bool Save();
+
+  // The same, showing nothing: the caller shows the record's own message
+  // for NotCreated, when it is ready to.
+  SaveResult SaveQuietly();
+
+  // What a save would come to now, found without writing anything: the
+  // record exists but could not be read whole (NotWritten), or it may not
+  // be replaced: read-only, a folder, held open by another program beyond
+  // a moment (NotCreated). Shows nothing.
+  SaveResult CheckSave() const;
+
+  // "ファイル作成失敗", with the record's path as the caption.
+  void ShowCreationFailure() const;
 
   std::string FilePath;
   std::list<std::string> Lines;

@@ -9,3 +9,11 @@ void PumpOneMessage() {
     DispatchMessageA(&message);
   }
 }
+
+void PumpWaitingMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}

@@ -2,7 +2,8 @@
 
 #include <string.h>
 
-#include "shared/message_pump.h"
+#include "shared/disk_flush.h"
+#include "shared/held_file_wait.h"
 #include "shared/paths.h"
 #include "shared/win32_handles.h"
 
@@ -10,53 +11,6 @@ namespace {
 
 // How many names the new file may try before the run gives up on it.
 const int kStagingNames = 10;
-
-// The new file is put on the disk in steps while it is written, so that no
-// flush runs long on a slow disk with the thread's windows unserved, and a
-// shown progress is never far ahead of the disk. A step starts at 8 MiB and
-// is sized by how long its flush took: each flush waits for the disk alone,
-// so a fast disk gets few, large steps (up to 256 MiB) and loses nothing,
-// while a slow one (a USB stick at 10 MB/s) gets steps of a few hundred
-// milliseconds (down to 1 MiB).
-const DWORD kFirstFlushStep = 8u << 20;
-const DWORD kSmallestFlushStep = 1u << 20;
-const DWORD kLargestFlushStep = 256u << 20;
-const DWORD kQuickFlushMs = 60;
-const DWORD kSlowFlushMs = 250;
-
-// Antivirus scanners and indexers open a file the moment it is closed, and
-// for that moment the file may not be written, removed or renamed. These
-// refusals are waited out: the pauses grow from 50 ms to 800 ms, 3.15 s in
-// all, about the time a scanner on a slow disk takes and short enough that
-// a player whose game holds a file is told so soon.
-const DWORD kPauses[] = {50, 100, 200, 400, 800, 800, 800};
-const size_t kPauseCount = sizeof kPauses / sizeof kPauses[0];
-
-// What one try of a step came to: done, refused for good, or refused for
-// a moment (a sharing violation, access denied or a lock violation), which
-// is worth waiting out.
-enum class Outcome { Done, Failed, Held };
-
-Outcome OutcomeOf(BOOL succeeded) {
-  if (succeeded) return Outcome::Done;
-  DWORD error = GetLastError();
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION
-             ? Outcome::Held
-             : Outcome::Failed;
-}
-
-// Tries the step until it is done, fails for good, or the pauses are spent;
-// one waiting message of the thread is served after each pause.
-template <typename Step>
-bool Retried(Step step) {
-  for (size_t pause = 0;; ++pause) {
-    Outcome outcome = step();
-    if (outcome == Outcome::Done) return true;
-    if (outcome == Outcome::Failed || pause == kPauseCount) return false;
-    Sleep(kPauses[pause]);
-    PumpOneMessage();
-  }
-}
 
 // The attributes the new file takes over from the file it replaces. The
 // read-only attribute never comes along: such a target is refused.
@@ -117,32 +71,29 @@ bool FreeStagingName(const char *path) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-  return Retried([path] { return OutcomeOf(DeleteFileA(path)); });
-}
-
-// Whether the target may be replaced: it is missing, or it opens for
-// writing, so it is neither read-only nor held open by another program.
-// Opening it so changes nothing in it. A file held open is waited for a
-// moment, as a scanner lets it go; a read-only file or a folder refuses for
-// good.
-bool TargetWritable(const char *path) {
-  return Retried([path] {
-    FileHandle target(
-        CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (target.IsOpen() || GetLastError() == ERROR_FILE_NOT_FOUND) return Outcome::Done;
-    Outcome outcome = OutcomeOf(FALSE);
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-      return Outcome::Failed;
-    return outcome;
-  });
+  return RetriedWhileHeld([path] { return OutcomeOfCall(DeleteFileA(path)); });
 }
 
 }  // namespace
 
-StagedFile::StagedFile(const char *targetPath)
-    : file_(INVALID_HANDLE_VALUE), created_(false), unflushed_(0), flushStep_(kFirstFlushStep) {
+// Opening the target so changes nothing in it. A file held open is waited
+// for a moment, as a scanner lets it go; a read-only file or a folder
+// refuses for good.
+bool TargetMayBeReplaced(const char *path) {
+  return RetriedWhileHeld([path] {
+    FileHandle target(
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (target.IsOpen() || GetLastError() == ERROR_FILE_NOT_FOUND) return TryOutcome::Done;
+    TryOutcome outcome = OutcomeOfCall(FALSE);
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+      return TryOutcome::Failed;
+    return outcome;
+  });
+}
+
+StagedFile::StagedFile(const char *targetPath) : file_(INVALID_HANDLE_VALUE), created_(false) {
   // A path that does not fit names no file this program writes.
   size_t length = strlen(targetPath);
   if (length < kPathRoom) {
@@ -159,7 +110,7 @@ StagedFile::~StagedFile() {
 
 bool StagedFile::Create() {
   Discard();
-  if (!target_[0] || !TargetWritable(target_)) return false;
+  if (!target_[0] || !TargetMayBeReplaced(target_)) return false;
   return ChooseAndCreate();
 }
 
@@ -189,26 +140,15 @@ bool StagedFile::ChooseAndCreate() {
 
 bool StagedFile::Write(const void *bytes, DWORD count) {
   DWORD written = 0;
-  if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, bytes, count, &written, nullptr) || written != count)
-    return false;
-  unflushed_ += count;
-  if (unflushed_ < flushStep_) return true;
-  DWORD started = GetTickCount();
-  if (!FlushFileBuffers(file_)) return false;
-  DWORD took = GetTickCount() - started;
-  unflushed_ = 0;
-  if (took < kQuickFlushMs && flushStep_ < kLargestFlushStep)
-    flushStep_ *= 2;
-  else if (took > kSlowFlushMs && flushStep_ > kSmallestFlushStep)
-    flushStep_ /= 2;
-  return true;
+  return file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) && written == count;
 }
 
 StagedFile::ReplaceResult StagedFile::Replace() {
   if (!created_ || file_ == INVALID_HANDLE_VALUE) return NotReplaced;
   // On the disk before the rename, so that a power cut can never leave the
-  // target's name on a file whose bytes were not written yet.
-  BOOL flushed = FlushFileBuffers(file_);
+  // target's name on a file whose bytes were not written yet. Once, at the
+  // end: every flush also waits for the disk's own cache.
+  BOOL flushed = FlushServingWindows(file_);
   BOOL closed = CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
   if (!flushed || !closed) {
@@ -229,8 +169,8 @@ StagedFile::ReplaceResult StagedFile::Replace() {
   // the disk before the call returns.
   const char *staging = staging_;
   const char *target = target_;
-  if (!Retried([staging, target] {
-        return OutcomeOf(MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  if (!RetriedWhileHeld([staging, target] {
+        return OutcomeOfCall(MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
       })) {
     Discard();
     return NotReplaced;
@@ -244,6 +184,6 @@ void StagedFile::Discard() {
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
   const char *staging = staging_;
-  if (created_) Retried([staging] { return OutcomeOf(DeleteFileA(staging)); });
+  if (created_) RetriedWhileHeld([staging] { return OutcomeOfCall(DeleteFileA(staging)); });
   created_ = false;
 }

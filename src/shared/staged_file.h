@@ -11,6 +11,12 @@
 
 #include "platform/win32.h"
 
+// Whether a file in the game's folder may be replaced: it is missing, or it
+// opens for writing without sharing, so it is neither read-only, nor a
+// folder, nor held open by another program. A hold of a moment is waited
+// out; nothing in the file changes.
+bool TargetMayBeReplaced(const char *path);
+
 class StagedFile {
  public:
   // The longest target path, and so the longest path of the new file: its
@@ -34,14 +40,13 @@ class StagedFile {
   // beside it. False, with nothing changed, when either cannot be done.
   bool Create();
 
-  // Appends the bytes to the new file, putting it on the disk in steps of a
-  // few MiB or more, as fast as the disk takes them. False unless every
-  // byte was written (and flushed when due).
+  // Appends the bytes to the new file. False unless every byte was written.
   bool Write(const void *bytes, DWORD count);
 
-  // Puts the new file on the disk, gives it the target's attributes and
-  // lets it replace the target, or become it when there was none. On
-  // failure the new file is removed and the target is as it was.
+  // Puts the new file on the disk (one flush, the thread's windows served
+  // meanwhile), gives it the target's attributes and lets it replace the
+  // target, or become it when there was none. On failure the new file is
+  // removed and the target is as it was.
   ReplaceResult Replace();
 
   // Closes and removes the new file; the target stays as it was.
@@ -54,6 +59,4 @@ class StagedFile {
   char staging_[kPathRoom];
   HANDLE file_;
   bool created_;
-  DWORD unflushed_;  // bytes written since the last flush
-  DWORD flushStep_;  // bytes between two flushes
 };

@@ -1,5 +1,7 @@
 #include "apply_update.h"
 
+#include <string.h>
+
 #include <string>
 
 #include "frontend/product_profile.h"
@@ -7,11 +9,12 @@
 #include "record/uninstall_info.h"
 #include "shared/paths.h"
 #include "shared/show_message.h"
+#include "shared/staged_file.h"
 #include "shared/updater_state.h"
-#include "shared/win32_handles.h"
 #include "update/file_copy.h"
 #include "update/progress_window.h"
 #include "update/shutdown_block.h"
+#include "update/update_sources.h"
 #include "update/verify_update_files.h"
 
 namespace {
@@ -19,6 +22,8 @@ namespace {
 const char kSourceMissing[] = "コピー元のファイルが見つかりません。";
 const char kNoFreeSpaceFigure[] = "ディスクの空き容量が取得できません。";
 const char kNotEnoughSpace[] = "ディスクの空き容量が不足しています。";
+const char kTargetNotCreated[] = "ファイル作成失敗";
+const char kWriteFailed[] = "ファイル書き込み失敗";
 const char kCopyFailed[] = "アップデートファイルのコピーに失敗しました。";
 const char kRecordFailed[] = "インストール情報の更新に失敗しました。";
 
@@ -31,35 +36,25 @@ const size_t kPathRoom = 1024;
 // before a player would wonder.
 const ULONGLONG kProgressWindowThreshold = 134217728ull;
 
-// Checks that every update file lies beside the updater and can be opened
-// for reading, and adds up their sizes. Stops at the first that cannot.
-bool CheckSources(const char *updaterFolder, ULONGLONG *totalSize) {
-  *totalSize = 0;
-  for (const char *const *name = Profile().UpdateFiles; **name; ++name) {
-    char source[kPathRoom];
-    if (!JoinPath(source, sizeof source, updaterFolder, *name)) return false;
-    FileHandle file(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return false;
-    *totalSize += GetFileSize(file.Get(), nullptr);
-  }
-  return true;
-}
-
-// What follows the copies: the progress window, when it is shown, and the
-// block on the session's end. Both are gone before a failed copy's message.
-class CopyWatch : public CopyProgress {
+// What stands between the run and its messages: the progress window, when
+// it is shown, the block on the session's end, once it is made, and the
+// update files the run keeps open. All of them go before any message, so
+// that nothing stands over it and the player may replace a file it names.
+class RunWatch : public CopyProgress {
  public:
-  CopyWatch(ProgressWindow &progress, ShutdownBlock &block) : progress_(progress), block_(block) {}
+  RunWatch(ProgressWindow &progress, UpdateSources &sources) : progress_(progress), sources_(sources) {}
+  void Follow(ShutdownBlock *block) { block_ = block; }
   void Copied(DWORD bytes) override { progress_.Copied(bytes); }
   void Close() override {
     progress_.Close();
-    block_.End();
+    if (block_) block_->End();
+    sources_.CloseAll();
   }
 
  private:
   ProgressWindow &progress_;
-  ShutdownBlock &block_;
+  UpdateSources &sources_;
+  ShutdownBlock *block_ = nullptr;
 };
 
 // Set while the run goes on: the copy's pump could otherwise deliver a
@@ -67,51 +62,115 @@ class CopyWatch : public CopyProgress {
 // screen, and start the run again inside itself.
 bool g_Running = false;
 
-int UpdateFileCount() {
-  int count = 0;
-  for (const char *const *name = Profile().UpdateFiles; **name; ++name) ++count;
-  return count;
+// The record's entry for an update file: "F <name>;" and CR LF.
+std::string RecordEntry(const char *name) {
+  return "F " + std::string(name) + ";\r\n";
+}
+
+// Whether the run is to save the record. A pending update always records
+// its files. An update already in place records those the record lacks:
+// a run that stopped after its last file and before the record (a kill, a
+// power cut, a record held past the waits) leaves exactly that, and only
+// this run can finish it. The game folder the player chose has no record
+// of the installer's to keep.
+bool RecordIsToBeSaved(const UnInstallInfo &record, const UpdateSources &sources) {
+  if (g_State.State == UpdatePending) return true;
+  if (g_State.State != AlreadyUpdated) return false;
+  for (size_t index = 0; index < sources.Count(); ++index) {
+    std::string entry = RecordEntry(sources[index].name);
+    bool present = false;
+    for (const std::string &line : record.Lines) present = present || line == entry;
+    if (!present) return true;
+  }
+  return false;
 }
 
 // Checks every update file against the digest the build took of it, in
 // list order, before anything is written; false after the first that
 // differs. The progress window, when open, shows the check as the first
 // half of the update's bytes, and is closed before the message.
-bool VerifyAll(const char *updaterFolder, ProgressWindow &progress) {
-  const UpdateFileDigest *digest = Profile().UpdateDigests;
-  int count = UpdateFileCount();
-  int place = 0;
+bool VerifyAll(const UpdateSources &sources, ProgressWindow &progress, RunWatch &watch) {
+  const UpdateFileDigest *digests = Profile().UpdateDigests;
+  int count = static_cast<int>(sources.Count());
   progress.ShowStage(ProgressWindow::Checking);
-  for (const char *const *name = Profile().UpdateFiles; **name; ++name, ++digest) {
-    char source[kPathRoom];
-    progress.StartFile(*name, ++place, count);
-    if (!JoinPath(source, sizeof source, updaterFolder, *name) ||
-        !VerifyUpdateFile(source, *name, *digest, progress.IsOpen() ? &progress : nullptr))
-      return false;
+  for (size_t index = 0; index < sources.Count(); ++index) {
+    progress.StartFile(sources[index].name, static_cast<int>(index) + 1, count);
+    if (!VerifyUpdateFile(sources[index].file, sources[index].name, digests[index], &watch)) return false;
   }
   progress.ShowStage(ProgressWindow::Copying);
   return true;
 }
 
-// Copies every update file and, for a pending update, adds its entry to the
-// record. False after the first copy that failed. The progress window, when
+// FAT and FAT32 hold no file of 4 GiB or more: a write past that fails.
+const ULONGLONG kFatFileLimit = 1ull << 32;
+
+// Whether the install folder's volume holds files of 4 GiB and more. A
+// volume that does not say is given the benefit of the doubt: the copy then
+// meets its own failure.
+bool VolumeHoldsLargeFiles() {
+  char root[MAX_PATH + 1];
+  char fileSystem[MAX_PATH + 1];
+  if (!GetVolumePathNameA(g_State.InstallFolder, root, sizeof root) ||
+      !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, sizeof fileSystem))
+    return true;
+  return strcmp(fileSystem, "FAT") != 0 && strcmp(fileSystem, "FAT32") != 0;
+}
+
+// Whether every game file the update replaces may be written, and the
+// record too when it is to be saved: what the copies and the save would
+// meet at their own turn is found before anything is written, with the
+// messages they would show then. A file held open (the game still running)
+// is waited for as long as the copy itself would wait.
+bool TargetsMayBeWritten(const UpdateSources &sources, const UnInstallInfo &record, bool recordSaved,
+                         RunWatch &watch) {
+  // Asked only of an update that has such a file.
+  const bool largeFilesHeld = sources.LargestSize() < kFatFileLimit || VolumeHoldsLargeFiles();
+  for (size_t index = 0; index < sources.Count(); ++index) {
+    char target[kPathRoom];
+    const char *failure = nullptr;
+    if (!JoinPath(target, sizeof target, g_State.InstallFolder, sources[index].name) ||
+        !TargetMayBeReplaced(target))
+      failure = kTargetNotCreated;
+    else if (sources[index].size >= kFatFileLimit && !largeFilesHeld)
+      failure = kWriteFailed;
+    if (failure) {
+      watch.Close();
+      ShowMessage(failure, MB_ICONWARNING);
+      ShowMessage(kCopyFailed, MB_ICONWARNING);
+      return false;
+    }
+  }
+  UnInstallInfo::SaveResult save = recordSaved ? record.CheckSave() : UnInstallInfo::Saved;
+  if (save == UnInstallInfo::Saved) return true;
+  watch.Close();
+  if (save == UnInstallInfo::NotCreated) record.ShowCreationFailure();
+  ShowMessage(kRecordFailed, MB_ICONWARNING);
+  return false;
+}
+
+// Copies every update file and, when the record is to be saved, adds its
+// entry. False after the first copy that failed. The progress window, when
 // open, follows the copies; it and the block on the session's end are gone
 // before any message.
-bool CopyAll(const char *updaterFolder, UnInstallInfo &record, ProgressWindow &progress, CopyWatch &watch) {
-  int count = UpdateFileCount();
-  int place = 0;
-  for (const char *const *name = Profile().UpdateFiles; **name; ++name) {
-    char source[kPathRoom];
+bool CopyAll(UpdateSources &sources, UnInstallInfo &record, bool recordSaved, ProgressWindow &progress,
+             RunWatch &watch) {
+  int count = static_cast<int>(sources.Count());
+  for (size_t index = 0; index < sources.Count(); ++index) {
+    const UpdateSource &source = sources[index];
     char target[kPathRoom];
-    progress.StartFile(*name, ++place, count);
-    if (!JoinPath(source, sizeof source, updaterFolder, *name) ||
-        !JoinPath(target, sizeof target, g_State.InstallFolder, *name) ||
-        !CopyUpdateFile(target, source, &watch)) {
+    progress.StartFile(source.name, static_cast<int>(index) + 1, count);
+    bool copied = false;
+    if (JoinPath(target, sizeof target, g_State.InstallFolder, source.name)) {
+      HANDLE checked = sources.Take(index);
+      copied = checked != INVALID_HANDLE_VALUE ? CopyCheckedFile(target, checked, &watch)
+                                               : CopyUpdateFile(target, source.path, &watch);
+    }
+    if (!copied) {
       watch.Close();
       ShowMessage(kCopyFailed, MB_ICONWARNING);
       return false;
     }
-    if (g_State.State == UpdatePending) record.AddLine("F " + std::string(*name) + ";\r\n");
+    if (recordSaved) record.AddLine(RecordEntry(source.name));
   }
   return true;
 }
@@ -125,55 +184,66 @@ void ApplyUpdate() {
     ~Running() { g_Running = false; }
   } running;
 
-  // A path of the updater too long for its buffer names no folder the
-  // sources could be found in.
+  // Every update file is opened and sized first; when the build took their
+  // digests, each stays open from its check to its copy. A path of the
+  // updater too long for its buffer names no folder the sources could be
+  // found in.
+  const bool checked = Profile().UpdateDigests != nullptr;
   char updaterFolder[kUpdaterFolderRoom];
-  ULONGLONG totalSize = 0;
-  if (!FindUpdaterFolder(updaterFolder) || !CheckSources(updaterFolder, &totalSize)) {
+  UpdateSources sources;
+  if (!FindUpdaterFolder(updaterFolder) || !sources.Open(updaterFolder, checked)) {
+    sources.CloseAll();
     ShowMessage(kSourceMissing, MB_ICONWARNING);
     return;
   }
+  const ULONGLONG totalSize = sources.TotalSize();
 
   // A large update shows how far it has come, from the check of the files
   // (when the build took their digests: each is read once more then) to
   // the last copy. The window is closed before any message.
-  const bool checked = Profile().UpdateDigests != nullptr;
   ProgressWindow progress;
+  RunWatch watch(progress, sources);
   if (totalSize >= kProgressWindowThreshold)
     progress.Open(Profile().Caption, checked ? 2 * totalSize : totalSize);
-  if (checked && !VerifyAll(updaterFolder, progress)) return;
+  if (checked && !VerifyAll(sources, progress, watch)) return;
 
   // The space is measured on the install folder's drive.
   char drive[_MAX_DRIVE];
   _splitpath(g_State.InstallFolder, drive, nullptr, nullptr, nullptr);
   ULARGE_INTEGER freeToCaller, totalBytes, totalFree;
   if (!GetDiskFreeSpaceExA(drive, &freeToCaller, &totalBytes, &totalFree)) {
-    progress.Close();
+    watch.Close();
     ShowMessage(kNoFreeSpaceFigure, MB_ICONWARNING);
     return;
   }
   if (freeToCaller.QuadPart < totalSize + kFreeSpaceMargin) {
-    progress.Close();
+    watch.Close();
     ShowMessage(kNotEnoughSpace, MB_ICONWARNING);
     return;
   }
 
-  // The record is read in every install state; only a pending update
-  // changes it. It is destroyed on every way out from here.
+  // The record is read in every install state. It is destroyed on every
+  // way out from here.
   char recordPath[kPathRoom];
   JoinPath(recordPath, sizeof recordPath, g_State.InstallFolder, kRecordName);
   UnInstallInfo record(recordPath);
+  const bool recordSaved = RecordIsToBeSaved(record, sources);
+
+  // Nothing is written before everything that can be known is: a failure
+  // up to here leaves the game folder exactly as it was.
+  if (!TargetsMayBeWritten(sources, record, recordSaved, watch)) return;
 
   // From the first copy until the record is saved, Windows may not end the
-  // session. The progress window goes before the record is saved: the save
-  // may have a message of its own.
+  // session. The progress window goes before the record is saved, and the
+  // block before any message, the record's own among them.
   ShutdownBlock block;
-  CopyWatch watch(progress, block);
-  if (!CopyAll(updaterFolder, record, progress, watch)) return;
+  watch.Follow(&block);
+  if (!CopyAll(sources, record, recordSaved, progress, watch)) return;
   progress.Close();
-  bool saved = g_State.State != UpdatePending || record.Save();
-  block.End();
-  if (!saved) {
+  UnInstallInfo::SaveResult saved = recordSaved ? record.SaveQuietly() : UnInstallInfo::Saved;
+  watch.Close();
+  if (saved != UnInstallInfo::Saved) {
+    if (saved == UnInstallInfo::NotCreated) record.ShowCreationFailure();
     ShowMessage(kRecordFailed, MB_ICONWARNING);
     return;
   }

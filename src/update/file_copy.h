@@ -2,6 +2,7 @@
 // the thread's windows served between chunks.
 #pragma once
 
+#include "platform/win32.h"
 #include "update/copy_progress.h"
 
 // True when the target has become a complete copy of the source. On
@@ -10,3 +11,8 @@
 // A progress, when given, is told the bytes of each written chunk and is
 // closed before any message of the copy.
 bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress *progress = nullptr);
+
+// The same for a source the run has kept open since it checked its bytes:
+// the copy reads it from its start through that handle, which it takes
+// over and closes, before any message and when the copy ends.
+bool CopyCheckedFile(const char *targetPath, HANDLE checkedSource, CopyProgress *progress = nullptr);

@@ -4,7 +4,6 @@
 #include "shared/message_pump.h"
 #include "shared/sha256.h"
 #include "shared/show_message.h"
-#include "shared/win32_handles.h"
 #include "update/copy_buffer.h"
 
 namespace {
@@ -17,28 +16,32 @@ const char kDamaged[] =
     "配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから"
     "実行してください。";
 
+// The check reads every byte once more before the copy. It is the
+// program's own work, so it serves the thread's windows by the clock, not
+// after every chunk: about every 10 ms, every message that waits.
+const DWORD kPumpInterval = 10;
+
 // Whether the file holds exactly the bytes the digest was taken of.
-bool Matches(const char *path, const UpdateFileDigest &expected, CopyProgress *progress) {
-  FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsOpen()) return false;
-  DWORD sizeHigh = 0;
-  SetLastError(ERROR_SUCCESS);
-  DWORD sizeLow = GetFileSize(file.Get(), &sizeHigh);
-  if (sizeLow == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
-  unsigned long long remaining = (static_cast<unsigned long long>(sizeHigh) << 32) | sizeLow;
-  if (remaining != expected.Size) return false;
+bool Matches(HANDLE file, const UpdateFileDigest &expected, CopyProgress *progress) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size) || static_cast<ULONGLONG>(size.QuadPart) != expected.Size) return false;
+  ULONGLONG remaining = expected.Size;
 
   Sha256 hash;
+  DWORD pumpedAt = GetTickCount();
   while (remaining != 0) {
     DWORD wanted = remaining < kChunkBytes ? static_cast<DWORD>(remaining) : kChunkBytes;
     DWORD read = 0;
     // A file that turns out shorter than its size is not the one either.
-    if (!ReadFile(file.Get(), g_CopyBuffer, wanted, &read, nullptr) || read == 0) return false;
+    if (!ReadFile(file, g_CopyBuffer, wanted, &read, nullptr) || read == 0) return false;
     hash.Add(g_CopyBuffer, read);
-    remaining -= read;
+    remaining -= read < remaining ? read : remaining;
     if (progress) progress->Copied(read);
-    PumpOneMessage();
+    DWORD now = GetTickCount();
+    if (now - pumpedAt >= kPumpInterval) {
+      PumpWaitingMessages();
+      pumpedAt = now;
+    }
   }
   return hash.Finish() == expected.Sha256;
 }
@@ -53,9 +56,9 @@ void ShowDamaged(const char *name, CopyProgress *progress) {
 
 }  // namespace
 
-bool VerifyUpdateFile(const char *path, const char *name, const UpdateFileDigest &expected,
+bool VerifyUpdateFile(HANDLE file, const char *name, const UpdateFileDigest &expected,
                       CopyProgress *progress) {
-  if (Matches(path, expected, progress)) return true;
+  if (Matches(file, expected, progress)) return true;
   ShowDamaged(name, progress);
   return false;
 }

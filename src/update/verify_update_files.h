@@ -4,13 +4,15 @@
 #pragma once
 
 #include "frontend/product_profile.h"
+#include "platform/win32.h"
 #include "update/copy_progress.h"
 
-// True when the file at path has the size and SHA-256 digest the build took
-// of it. It is read in chunks, one message of the thread served after
-// each; the progress, when given, is told the bytes of each chunk. When the
-// file differs, or cannot be read whole, the progress is closed and the
-// player is told which file it is (by its name in the update's list), and
-// false is returned.
-bool VerifyUpdateFile(const char *path, const char *name, const UpdateFileDigest &expected,
+// True when the open file, read from its start, has the size and SHA-256
+// digest the build took of it. It is read in chunks; the thread's waiting
+// messages are served about every 10 ms. The progress, when given, is told
+// the bytes of each chunk. When the file differs, or cannot be read whole,
+// the progress is closed and the player is told which file it is (by its
+// name in the update's list), and false is returned. The file is left open,
+// its position wherever the reading stopped.
+bool VerifyUpdateFile(HANDLE file, const char *name, const UpdateFileDigest &expected,
                       CopyProgress *progress = nullptr);

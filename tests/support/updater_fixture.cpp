@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "frontend/product_profile.h"
+#include "platform/win32.h"
 #include "shared/updater_state.h"
 #include "support/test_profile.h"
 
@@ -40,4 +41,16 @@ void UpdaterTest::WriteGameFile(const std::string &name, const std::string &byte
 
 void UpdaterTest::WriteUpdateFile(const std::string &name, const std::string &bytes) {
   WriteBytes(UpdatePath(name), bytes);
+}
+
+std::string UpdaterTest::GameFolderSnapshot() const {
+  std::string snapshot;
+  for (const std::string &name : FolderEntries(GameFolder())) {
+    std::string path = GamePath(name);
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    snapshot += name + " " + std::to_string(attributes) + " ";
+    snapshot += (attributes & FILE_ATTRIBUTE_DIRECTORY) ? "(folder)" : "[" + ReadBytes(path) + "]";
+    snapshot += "\n";
+  }
+  return snapshot;
 }

@@ -30,6 +30,10 @@ class UpdaterTest : public ::testing::Test {
   std::string SettingsPath() const { return root / "appdata/BELVORANT/lumireth.ini"; }
   std::string GameFolder() const { return root / "game"; }
   std::string UpdateFolder() const { return root / "update"; }
+  // What the game folder holds, as a player would compare it: each entry's
+  // name, its attributes as the program sees them, and a file's bytes.
+  std::string GameFolderSnapshot() const;
+
   std::string GamePath(const std::string &name) const { return GameFolder() + "/" + name; }
   std::string UpdatePath(const std::string &name) const { return UpdateFolder() + "/" + name; }
 

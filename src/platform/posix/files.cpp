@@ -6,8 +6,10 @@
 // refused, and 32-bit sizes. Named mutexes share the handle table.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -18,8 +20,9 @@
 
 namespace {
 
-// What a handle stands for: an open file, a search, or a named mutex.
-enum class Kind { File, Search, Mutex };
+// What a handle stands for: an open file, a search, a named mutex or a
+// thread.
+enum class Kind { File, Search, Mutex, Thread };
 
 struct OpenObject {
   Kind kind = Kind::File;
@@ -29,6 +32,7 @@ struct OpenObject {
   DWORD access = 0;
   DWORD share = 0;
   std::string path;  // as the caller gave it, for the observer; a mutex's name
+  std::shared_ptr<layer::ThreadRecord> thread;
 };
 
 std::map<uintptr_t, OpenObject> &Objects() {
@@ -51,6 +55,12 @@ OpenObject *Find(HANDLE handle, Kind kind) {
   if (it == Objects().end() || it->second.kind != kind) return nullptr;
   return &it->second;
 }
+
+// The handle table is shared with a worker thread the program may start.
+using Guard = std::lock_guard<std::recursive_mutex>;
+struct LayerGuard : Guard {
+  LayerGuard() : Guard(layer::StateLock()) {}
+};
 
 bool IsReadOnly(const struct stat &st) {
   return (st.st_mode & S_IWUSR) == 0;
@@ -175,6 +185,20 @@ DWORD AttributesOf(const struct stat &st) {
 
 namespace layer {
 
+HANDLE NewThreadHandle(const std::shared_ptr<ThreadRecord> &record) {
+  LayerGuard guard;
+  OpenObject object;
+  object.kind = Kind::Thread;
+  object.thread = record;
+  return NewHandle(object);
+}
+
+std::shared_ptr<ThreadRecord> ThreadOfHandle(HANDLE handle) {
+  LayerGuard guard;
+  OpenObject *object = Find(handle, Kind::Thread);
+  return object ? object->thread : nullptr;
+}
+
 int OpenHandleCount() {
   return static_cast<int>(Objects().size());
 }
@@ -195,6 +219,7 @@ extern "C" {
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
                    DWORD flags, HANDLE) {
+  LayerGuard guard;
   if (layer::Enter("CreateFileA", name, {access, share, disposition, flags})) return INVALID_HANDLE_VALUE;
   if (!name || !*name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
@@ -286,6 +311,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED) {
+  LayerGuard guard;
   OpenObject *object = Find(file, Kind::File);
   if (read) *read = 0;
   if (layer::Enter("ReadFile", object ? object->path.c_str() : nullptr, {toRead})) return FALSE;
@@ -307,7 +333,34 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
   return TRUE;
 }
 
+namespace {
+
+bool AllZero(const char *bytes, DWORD count) {
+  static const char zeros[4096] = {};
+  for (DWORD done = 0; done < count;) {
+    DWORD part = count - done < sizeof zeros ? count - done : static_cast<DWORD>(sizeof zeros);
+    if (memcmp(bytes + done, zeros, part) != 0) return false;
+    done += part;
+  }
+  return true;
+}
+
+// Zeros written at the end of a file are left as a hole, as a sparse file
+// holds them: they read back the same, and a test's file of many
+// gigabytes takes no room on the disk. False when they are to be written.
+bool AppendedAsHole(int fd, const char *bytes, DWORD count) {
+  struct stat st;
+  if (count == 0 || bytes[0] != 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  off_t position = lseek(fd, 0, SEEK_CUR);
+  if (position < st.st_size || !AllZero(bytes, count)) return false;
+  off_t end = position + static_cast<off_t>(count);
+  return ftruncate(fd, end) == 0 && lseek(fd, end, SEEK_SET) == end;
+}
+
+}  // namespace
+
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED) {
+  LayerGuard guard;
   OpenObject *object = Find(file, Kind::File);
   if (written) *written = 0;
   if (layer::Enter("WriteFile", object ? object->path.c_str() : nullptr, {toWrite})) return FALSE;
@@ -315,6 +368,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
   DWORD done = 0;
   const char *in = static_cast<const char *>(buffer);
+  if (AppendedAsHole(object->fd, in, toWrite)) done = toWrite;
   while (done < toWrite) {
     ssize_t n = ::write(object->fd, in + done, toWrite - done);
     if (n < 0 && errno == EINTR) continue;
@@ -329,6 +383,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+  LayerGuard guard;
   OpenObject *object = Find(file, Kind::File);
   if (layer::Enter("GetFileSize", object ? object->path.c_str() : nullptr)) return INVALID_FILE_SIZE;
   struct stat st;
@@ -342,21 +397,69 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   return static_cast<DWORD>(size);
 }
 
-// Puts what was written on the disk; as on Windows, the handle needs write
-// access.
-BOOL FlushFileBuffers(HANDLE file) {
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
+  LayerGuard guard;
   OpenObject *object = Find(file, Kind::File);
-  if (layer::Enter("FlushFileBuffers", object ? object->path.c_str() : nullptr)) return FALSE;
-  if (!object) return Fail(ERROR_INVALID_HANDLE);
-  if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  if (fsync(object->fd) != 0) return Fail(ERROR_WRITE_FAULT);
+  if (layer::Enter("GetFileSizeEx", object ? object->path.c_str() : nullptr)) return FALSE;
+  struct stat st;
+  if (!object || fstat(object->fd, &st) != 0) return Fail(ERROR_INVALID_HANDLE);
+  if (!size) return Fail(ERROR_INVALID_PARAMETER);
+  size->QuadPart = static_cast<LONGLONG>(st.st_size);
   return TRUE;
 }
 
-// Closes a file or a mutex; a mutex's name is gone with its last handle.
+// Moves the file's position; as on Windows, a position before the start is
+// refused and one past the end is allowed.
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method) {
+  LayerGuard guard;
+  OpenObject *object = Find(file, Kind::File);
+  if (layer::Enter("SetFilePointerEx", object ? object->path.c_str() : nullptr,
+                   {static_cast<uint64_t>(distance.QuadPart), method}))
+    return FALSE;
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
+  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+  if (whence < 0) return Fail(ERROR_INVALID_PARAMETER);
+  off_t current = lseek(object->fd, 0, SEEK_CUR);
+  off_t end = lseek(object->fd, 0, SEEK_END);
+  off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? current : end;
+  if (distance.QuadPart < 0 && -distance.QuadPart > base) {
+    lseek(object->fd, current, SEEK_SET);
+    return Fail(ERROR_NEGATIVE_SEEK);
+  }
+  off_t position = lseek(object->fd, base + distance.QuadPart, SEEK_SET);
+  if (position < 0) return Fail(ERROR_INVALID_PARAMETER);
+  if (newPosition) newPosition->QuadPart = position;
+  return TRUE;
+}
+
+// Puts what was written on the disk; as on Windows, the handle needs write
+// access.
+BOOL FlushFileBuffers(HANDLE file) {
+  int fd = -1;
+  std::string path;
+  {
+    LayerGuard guard;
+    OpenObject *object = Find(file, Kind::File);
+    if (layer::Enter("FlushFileBuffers", object ? object->path.c_str() : nullptr)) return FALSE;
+    if (!object) return Fail(ERROR_INVALID_HANDLE);
+    if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+    fd = object->fd;
+    path = object->path;
+  }
+  // The disk is waited for without the layer's lock: a program that flushes
+  // on a worker thread goes on serving its windows meanwhile.
+  if (layer::Observer *o = layer::CurrentObserver()) o->Flushing(path);
+  if (fsync(fd) != 0) return Fail(ERROR_WRITE_FAULT);
+  return TRUE;
+}
+
+// Closes a file, a mutex or a thread's handle; a mutex's name is gone with
+// its last handle, and a thread runs on without its handle.
 BOOL CloseHandle(HANDLE handle) {
+  LayerGuard guard;
   OpenObject *object = Find(handle, Kind::File);
   if (!object) object = Find(handle, Kind::Mutex);
+  if (!object) object = Find(handle, Kind::Thread);
   if (layer::Enter("CloseHandle", object ? object->path.c_str() : nullptr)) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (object->fd >= 0) close(object->fd);
@@ -368,6 +471,7 @@ BOOL CloseHandle(HANDLE handle) {
 // an open handle opens the same mutex and says ERROR_ALREADY_EXISTS, as a
 // second process's would. Names are compared exactly, as Windows does.
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
+  LayerGuard guard;
   if (layer::Enter("CreateMutexA", name, {static_cast<uint64_t>(initialOwner)})) return nullptr;
   bool exists = false;
   for (const auto &entry : Objects())
@@ -381,6 +485,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
 }
 
 BOOL DeleteFileA(LPCSTR name) {
+  LayerGuard guard;
   if (layer::Enter("DeleteFileA", name)) return FALSE;
   if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   if (HasWildcard(name)) return Fail(ERROR_INVALID_NAME);
@@ -395,6 +500,7 @@ BOOL DeleteFileA(LPCSTR name) {
 }
 
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
+  LayerGuard guard;
   if (layer::Enter("MoveFileExA", replacement, {flags})) return FALSE;
   if (TooLong(existing) || TooLong(replacement)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   if (HasWildcard(existing) || HasWildcard(replacement)) return Fail(ERROR_INVALID_NAME);
@@ -428,6 +534,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
 }
 
 DWORD GetFileAttributesA(LPCSTR name) {
+  LayerGuard guard;
   if (layer::Enter("GetFileAttributesA", name)) return INVALID_FILE_ATTRIBUTES;
   if (!name || !*name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
@@ -450,6 +557,7 @@ DWORD GetFileAttributesA(LPCSTR name) {
 // FILE_ATTRIBUTE_NORMAL, or 0, clears every attribute. A folder keeps no
 // read-only attribute here: Windows does not stop writing into one for it.
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
+  LayerGuard guard;
   if (layer::Enter("SetFileAttributesA", name, {attributes})) return FALSE;
   if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
   if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
@@ -465,7 +573,61 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
   return TRUE;
 }
 
+// The volume a path lies on is the mount point the host's file system
+// has above it, named with a separator at its end, as "C:\\" is.
+BOOL GetVolumePathNameA(LPCSTR path, LPSTR volumePath, DWORD size) {
+  LayerGuard guard;
+  if (layer::Enter("GetVolumePathNameA", path, {size})) return FALSE;
+  if (!path || !*path || !volumePath) return Fail(ERROR_INVALID_PARAMETER);
+  std::string host = layer::HostPath(path);
+  if (host.empty() || host[0] != '/') {
+    char *current = getcwd(nullptr, 0);
+    if (!current) return Fail(ERROR_PATH_NOT_FOUND);
+    host = std::string(current) + "/" + host;
+    free(current);
+  }
+  // The nearest part of the path that exists, then up while the device
+  // stays the same.
+  struct stat st;
+  while (stat(host.c_str(), &st) != 0 && host != "/") host = ParentOf(host);
+  dev_t device = st.st_dev;
+  while (host != "/") {
+    std::string parent = ParentOf(host);
+    struct stat up;
+    if (stat(parent.c_str(), &up) != 0 || up.st_dev != device) break;
+    host = parent;
+  }
+  if (host != "/") host += "/";
+  if (host.size() + 1 > size) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  memcpy(volumePath, host.c_str(), host.size() + 1);
+  return TRUE;
+}
+
+// Only the file system's name is told: FAT32 for the host's FAT volumes,
+// exFAT, and NTFS for the rest, which hold files of any size as NTFS does.
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, LPDWORD serialNumber,
+                           LPDWORD maximumComponentLength, LPDWORD fileSystemFlags, LPSTR fileSystemName,
+                           DWORD fileSystemNameSize) {
+  LayerGuard guard;
+  if (layer::Enter("GetVolumeInformationA", root)) return FALSE;
+  std::string host = root && *root ? layer::HostPath(root) : ".";
+  struct statfs fs;
+  if (statfs(host.c_str(), &fs) != 0) return Fail(ERROR_PATH_NOT_FOUND);
+  std::string name = fs.f_type == 0x4d44 ? "FAT32" : fs.f_type == 0x2011BAB0 ? "exFAT" : "NTFS";
+  if (layer::Observer *o = layer::CurrentObserver()) o->FileSystemName(&name);
+  if (volumeName && volumeNameSize) volumeName[0] = '\0';
+  if (serialNumber) *serialNumber = static_cast<DWORD>(fs.f_fsid.__val[0]);
+  if (maximumComponentLength) *maximumComponentLength = 255;
+  if (fileSystemFlags) *fileSystemFlags = 0;
+  if (fileSystemName) {
+    if (name.size() + 1 > fileSystemNameSize) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    memcpy(fileSystemName, name.c_str(), name.size() + 1);
+  }
+  return TRUE;
+}
+
 HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
+  LayerGuard guard;
   if (layer::Enter("FindFirstFileA", name)) return INVALID_HANDLE_VALUE;
   std::string host = layer::HostPath(name);
   struct stat st;
@@ -500,6 +662,7 @@ HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
 }
 
 BOOL FindClose(HANDLE find) {
+  LayerGuard guard;
   OpenObject *object = Find(find, Kind::Search);
   if (layer::Enter("FindClose", object ? object->path.c_str() : nullptr)) return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
@@ -509,6 +672,7 @@ BOOL FindClose(HANDLE find) {
 
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
                          PULARGE_INTEGER totalFree) {
+  LayerGuard guard;
   if (layer::Enter("GetDiskFreeSpaceExA", directory)) return FALSE;
   // An empty name or none asks about the file system of the current folder.
   std::string host = directory && *directory ? layer::HostPath(directory) : ".";

@@ -30,8 +30,19 @@ void SetObserver(Observer *o) {
   observer = o;
 }
 
+std::recursive_mutex &StateLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+std::condition_variable_any &StateChanged() {
+  static std::condition_variable_any changed;
+  return changed;
+}
+
 bool Enter(const char *name, const char *path, std::initializer_list<uint64_t> args,
            std::initializer_list<const char *> texts) {
+  std::lock_guard<std::recursive_mutex> guard(StateLock());
   if (!observer) return false;
   std::string p = path ? path : "";
   observer->Called(name, p, args, texts);

@@ -6,7 +6,10 @@
 
 #include <stdint.h>
 
+#include <condition_variable>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,12 @@ class Observer {
   // A figure that replaces the file system's, when the observer has one.
   virtual bool ModulePath(std::string *path) = 0;
   virtual bool FreeSpace(uint64_t *bytes) = 0;
+  // The name of the file system every volume has, as GetVolumeInformationA
+  // reports it ("NTFS", "FAT32", ...).
+  virtual bool FileSystemName(std::string *) { return false; }
+  // A flush of the file at path is about to wait for the disk; called on
+  // the flushing thread, without the layer's lock.
+  virtual void Flushing(const std::string &) {}
   // The most a read of that file may bring, when the observer limits it.
   virtual bool ReadLimit(const std::string &path, DWORD *bytes) = 0;
   // A pause asked for: under an observer it takes no time. The clock, when
@@ -197,6 +206,28 @@ struct DialogTemplate {
   int controlCount;
 };
 const DialogTemplate *FindDialogTemplate(const char *name);
+
+// The program's thread and a worker it starts share the layer's state: the
+// handle table, the thread's message queue and the observer are used under
+// this lock. Waits sleep on the condition, which is told when a thread
+// ends or a message is posted.
+std::recursive_mutex &StateLock();
+std::condition_variable_any &StateChanged();
+
+// A thread the program started, as its handle stands for it.
+struct ThreadRecord {
+  bool done = false;
+  DWORD exitCode = STILL_ACTIVE;
+};
+HANDLE NewThreadHandle(const std::shared_ptr<ThreadRecord> &record);
+// Null when the handle is not a thread's.
+std::shared_ptr<ThreadRecord> ThreadOfHandle(HANDLE handle);
+
+// Whether the thread's queue holds a message, or a shown window waits to
+// be painted: what MsgWaitForMultipleObjectsEx wakes for.
+bool InputWaits();
+// Whether a message of that window and number waits in the queue.
+bool QueueHolds(HWND window, UINT message);
 
 // Handles still open in the process, and item lists not yet freed, for the
 // test control's leak checks.

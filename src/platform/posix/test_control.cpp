@@ -1,6 +1,8 @@
 #include "test_control.h"
 
+#include <chrono>
 #include <deque>
+#include <thread>
 
 #include "layer.h"
 
@@ -35,6 +37,9 @@ struct State {
   std::string modulePath;
   bool hasFreeSpace = false;
   uint64_t freeSpace = 0;
+  std::string fileSystemName;  // empty: the host's
+  HWND flushWindow = nullptr;   // posted to during each flush
+  UINT flushMessage = 0;
   std::string shortReadPath;  // empty: reads bring what the file holds
   DWORD shortReadBytes = 0;
   bool hasClock = false;
@@ -210,6 +215,19 @@ class Observer : public layer::Observer {
     return S().hasFreeSpace;
   }
 
+  bool FileSystemName(std::string *name) override {
+    if (!S().fileSystemName.empty()) *name = S().fileSystemName;
+    return !S().fileSystemName.empty();
+  }
+
+  void Flushing(const std::string &) override {
+    HWND window = S().flushWindow;
+    UINT message = S().flushMessage;
+    if (!window || !layer::PostToQueue(window, message, 0, 0)) return;
+    for (int waited = 0; waited < 5000 && layer::QueueHolds(window, message); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
   void Slept(DWORD milliseconds) override {
     if (S().hasClock) S().clock += milliseconds;
   }
@@ -325,6 +343,15 @@ void UseClock(DWORD start, DWORD step) {
 void SetFreeSpace(uint64_t bytes) {
   S().hasFreeSpace = true;
   S().freeSpace = bytes;
+}
+
+void PostDuringFlushes(HWND window, UINT message) {
+  S().flushWindow = window;
+  S().flushMessage = message;
+}
+
+void SetFileSystemName(const std::string &name) {
+  S().fileSystemName = name;
 }
 
 HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className) {

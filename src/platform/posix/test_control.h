@@ -121,6 +121,10 @@ void SetModulePath(const std::string &path);
 // The free bytes available to the caller, as GetDiskFreeSpaceExA reports them.
 void SetFreeSpace(uint64_t bytes);
 
+// The file system every volume reports to GetVolumeInformationA, such as
+// "FAT32"; empty for the host's own.
+void SetFileSystemName(const std::string &name);
+
 // The clock GetTickCount reads: from `start`, `step` milliseconds later at
 // each reading, and later by each pause the program takes. Without it the
 // clock is the machine's; pauses take no time either way.
@@ -131,6 +135,12 @@ void UseClock(DWORD start, DWORD step);
 // thread's queue until the program pumps it.
 HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className = "");
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// At the start of each flush's wait for the disk (on whatever thread
+// flushes), the message is posted to the window, and the flush waits until
+// the program's thread has taken it from the queue, or 5 s have passed: a
+// program that serves its windows while it flushes takes it at once.
+void PostDuringFlushes(HWND window, UINT message);
 
 // Handles (files and searches) open at the moment, and the browser's item
 // lists not yet freed.

@@ -161,12 +161,18 @@ HWND ChildWithId(HWND parent, int id) {
 
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto it = Windows().find(window);
-  return it == Windows().end() || !it->second.procedure
-             ? 0
-             : it->second.procedure(window, message, wParam, lParam);
+  if (it == Windows().end()) return 0;
+  // A control of the system's own classes paints itself.
+  if (!it->second.procedure) {
+    if (message == WM_PAINT) it->second.invalid = false;
+    return 0;
+  }
+  return it->second.procedure(window, message, wParam, lParam);
 }
 
+// Posted from any thread: a wait of the program's thread wakes for it.
 bool PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::recursive_mutex> guard(StateLock());
   if (window && !IsWindowHandle(window)) return false;
   MSG posted = {};
   posted.hwnd = window;
@@ -174,7 +180,23 @@ bool PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   posted.wParam = wParam;
   posted.lParam = lParam;
   Queue().push_back(posted);
+  StateChanged().notify_all();
   return true;
+}
+
+bool QueueHolds(HWND window, UINT message) {
+  std::lock_guard<std::recursive_mutex> guard(StateLock());
+  for (const MSG &waiting : Queue())
+    if (waiting.hwnd == window && waiting.message == message) return true;
+  return false;
+}
+
+bool InputWaits() {
+  std::lock_guard<std::recursive_mutex> guard(StateLock());
+  if (!Queue().empty()) return true;
+  for (const auto &entry : Windows())
+    if (entry.second.invalid && (entry.second.style & WS_VISIBLE)) return true;
+  return false;
 }
 
 void ResetWindows() {
@@ -191,6 +213,7 @@ extern "C" {
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage) {
   layer::Enter("PeekMessageA", nullptr,
                {reinterpret_cast<uintptr_t>(window), filterMin, filterMax, removeMessage});
+  std::lock_guard<std::recursive_mutex> guard(layer::StateLock());
   std::deque<MSG> &queue = Queue();
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (window && it->hwnd != window) continue;

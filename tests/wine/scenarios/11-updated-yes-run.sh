@@ -1,5 +1,6 @@
 # An update already in place, overwritten: the files are copied again, and
-# the record is not written, although it lacks an entry.
+# the entries the record lacks are added, as a run that stopped after its
+# last file and before its record would need.
 locales ja_JP en_US zh_CN ko_KR
 lay_out updated
 steps <<'EOF_'
@@ -24,5 +25,5 @@ press 1
 exit 1
 EOF_
 check() {
-  game_is_updated && file_is game/Setup.dat "$installer_record"
+  game_is_updated && file_is game/Setup.dat "$updated_record"
 }

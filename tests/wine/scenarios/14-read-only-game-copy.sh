@@ -1,6 +1,6 @@
-# The game's copy of the last update file is read-only: the copy's own
-# message, then the run's; the files before it stay replaced, the last is
-# untouched, and the record is not written.
+# The game's copy of the last update file is read-only: found before
+# anything is written, with the copy's own message, then the run's; the
+# game folder is left as it was.
 lay_out pending
 read_only "game/$last_file"
 steps <<'EOF_'
@@ -25,5 +25,5 @@ press 1
 exit 1
 EOF_
 check() {
-  game_copies_are $((${#update_files[@]} - 1)) && file_is game/Setup.dat "$installer_record"
+  game_is_untouched && game_holds_its_files
 }

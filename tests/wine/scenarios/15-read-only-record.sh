@@ -1,8 +1,8 @@
-# The installer's record is read-only: the files are copied, then the
-# record's message (its path as the caption) and the run's; the record keeps
-# its lines. The save finds the record read-only before it writes anything,
-# so this does not depend on the platform refusing to move a file over a
-# read-only one (Wine's MoveFileExA does not refuse).
+# The installer's record is read-only: found before anything is written,
+# with the record's message (its path as the caption) and the run's; the
+# game folder is left as it was. The record is found read-only before
+# anything is written, so this does not depend on the platform refusing to
+# move a file over a read-only one (Wine's MoveFileExA does not refuse).
 lay_out pending
 read_only game/Setup.dat
 steps <<'EOF_'
@@ -27,5 +27,5 @@ press 1
 exit 1
 EOF_
 check() {
-  game_is_updated && file_is game/Setup.dat "$installer_record" && game_holds_its_files
+  game_is_untouched && game_holds_its_files
 }

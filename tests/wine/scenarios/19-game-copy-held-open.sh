@@ -1,7 +1,8 @@
 # The game runs while the update is applied: it holds its copy of the last
-# update file open without sharing it. The files before it are replaced;
-# the last one's copy is refused before anything of it is written (the
-# copy's message, then the run's), and the record is not written.
+# update file open without sharing it. That is found before anything is
+# written, after the waits a scanner's hold would end in (the copy's
+# message, then the run's): the game folder is left as it was, and the
+# player can close the game and run the update again.
 lay_out pending
 steps <<EOF_
 window
@@ -27,6 +28,5 @@ press 1
 exit 1
 EOF_
 check() {
-  game_copies_are $((${#update_files[@]} - 1)) && file_is game/Setup.dat "$installer_record" &&
-    game_holds_its_files
+  game_is_untouched && game_holds_its_files
 }

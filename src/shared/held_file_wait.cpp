@@ -1,0 +1,19 @@
+#include "held_file_wait.h"
+
+#include "shared/message_pump.h"
+
+const DWORD kHeldFilePauses[] = {50, 100, 200, 400, 800, 800, 800};
+const size_t kHeldFilePauseCount = sizeof kHeldFilePauses / sizeof kHeldFilePauses[0];
+
+TryOutcome OutcomeOfCall(BOOL succeeded) {
+  if (succeeded) return TryOutcome::Done;
+  DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION
+             ? TryOutcome::Held
+             : TryOutcome::Failed;
+}
+
+void PauseForHeldFile(DWORD milliseconds) {
+  Sleep(milliseconds);
+  PumpOneMessage();
+}
