@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "file_steps.h"
 #include "layer.h"
 
 namespace {
@@ -196,6 +197,7 @@ extern "C" {
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
                    DWORD flags, HANDLE) {
   if (layer::Enter("CreateFileA", name, {access, share, disposition, flags})) return INVALID_HANDLE_VALUE;
+  if (disposition != OPEN_EXISTING) layer::BeforeStep("CreateFileA", name);
   if (!name || !*name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -270,6 +272,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   struct stat opened;
   fstat(fd, &opened);
   if (!exists) ForgetAttributes(opened);
+  if (!exists || truncates) layer::NoteEmptied(fd);
 
   OpenObject object;
   object.fd = fd;
@@ -311,8 +314,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
   OpenObject *object = Find(file, Kind::File);
   if (written) *written = 0;
   if (layer::Enter("WriteFile", object ? object->path.c_str() : nullptr, {toWrite})) return FALSE;
+  layer::BeforeStep("WriteFile", object ? object->path.c_str() : nullptr);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  layer::NoteWriting(object->fd);
   DWORD done = 0;
   const char *in = static_cast<const char *>(buffer);
   while (done < toWrite) {
@@ -347,9 +352,11 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 BOOL FlushFileBuffers(HANDLE file) {
   OpenObject *object = Find(file, Kind::File);
   if (layer::Enter("FlushFileBuffers", object ? object->path.c_str() : nullptr)) return FALSE;
+  layer::BeforeStep("FlushFileBuffers", object ? object->path.c_str() : nullptr);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
   if (fsync(object->fd) != 0) return Fail(ERROR_WRITE_FAULT);
+  layer::NoteFlushed(object->fd);
   return TRUE;
 }
 
@@ -382,6 +389,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
 
 BOOL DeleteFileA(LPCSTR name) {
   if (layer::Enter("DeleteFileA", name)) return FALSE;
+  layer::BeforeStep("DeleteFileA", name);
   if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   if (HasWildcard(name)) return Fail(ERROR_INVALID_NAME);
   std::string host = layer::HostPath(name);
@@ -396,6 +404,7 @@ BOOL DeleteFileA(LPCSTR name) {
 
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   if (layer::Enter("MoveFileExA", replacement, {flags})) return FALSE;
+  layer::BeforeStep("MoveFileExA", existing, replacement);
   if (TooLong(existing) || TooLong(replacement)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   if (HasWildcard(existing) || HasWildcard(replacement)) return Fail(ERROR_INVALID_NAME);
   std::string from = layer::HostPath(existing);
@@ -451,6 +460,7 @@ DWORD GetFileAttributesA(LPCSTR name) {
 // read-only attribute here: Windows does not stop writing into one for it.
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
   if (layer::Enter("SetFileAttributesA", name, {attributes})) return FALSE;
+  layer::BeforeStep("SetFileAttributesA", name);
   if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
   if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   std::string host = layer::HostPath(name);

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "file_steps.h"
 #include "layer.h"
 
 namespace testctl {
@@ -237,6 +238,7 @@ void Reset() {
   layer::SetAnsiCodePage(932);
   layer::CloseAllHandles();
   layer::ForgetAllAttributes();
+  layer::SetStepWatcher(nullptr);
   layer::ResetWindows();
   S() = State();
   layer::SetFront(&scriptedFront);
