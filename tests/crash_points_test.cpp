@@ -28,6 +28,10 @@ namespace {
 const char *const kUpdateFiles[] = {"patch.pac", "data.pac", "voice.pac", ""};
 const size_t kUpdateFileCount = 3;
 const std::string kInstallerLines = "F lumireth.exe;\r\nF data.pac;\r\nD save;\r\n";
+// An installer that put the update's files in place itself, as for a game
+// installed again from a newer disc, and lists them all.
+const std::string kInstallerLinesListingAll =
+    "F lumireth.exe;\r\nF patch.pac;\r\nF data.pac;\r\nF voice.pac;\r\nD save;\r\n";
 const DWORD kChunk = 65532;
 
 // Bytes of the given length that differ from seed to seed at every place.
@@ -54,8 +58,9 @@ const UpdateFile kFiles[kUpdateFileCount] = {
 };
 
 // The starting worlds: the installer's settings say installed and a copy
-// differs in size; every copy has the update's size; no settings at all.
-enum class World { Pending, SameSizes, NoSettings };
+// differs in size; the same, with a record that lists every update file
+// already; every copy has the update's size; no settings at all.
+enum class World { Pending, PendingAllListed, SameSizes, NoSettings };
 // What the first run meets besides: a scanner that holds the record for
 // longer than the rename's retries last; the game, still running, holding
 // its second update file.
@@ -127,7 +132,8 @@ class CrashPointTest : public ::testing::Test {
       WriteBytes(GameFolder() + "/" + file.name,
                  world == World::SameSizes ? file.appliedOld : file.pendingOld);
     // The installer keeps its record hidden; the new record takes that along.
-    WriteBytes(GameFolder() + "/Setup.dat", kInstallerLines);
+    WriteBytes(GameFolder() + "/Setup.dat",
+               world == World::PendingAllListed ? kInstallerLinesListingAll : kInstallerLines);
     SetFileAttributesA(GamePath("Setup.dat").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
   }
 
@@ -187,6 +193,7 @@ struct RoadCase {
 
 const RoadCase kRoads[] = {
     {"pending", World::Pending, Condition::None},
+    {"pending_record_lists_every_file", World::PendingAllListed, Condition::None},
     {"overwrite", World::SameSizes, Condition::None},
     {"browser", World::NoSettings, Condition::None},
     {"record_not_saved_at_first", World::Pending, Condition::RecordRenameRefused},
