@@ -14,8 +14,10 @@
 
 #include <filesystem>
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "updater-test-XXXXXX").string();
+ScratchFolder::ScratchFolder(const std::string &parent) {
+  std::filesystem::path under =
+      IsFolder(parent) ? std::filesystem::path(parent) : std::filesystem::temp_directory_path();
+  std::string pattern = (under / "updater-test-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "file_steps.h"
 #include "layer.h"
 
 namespace {
@@ -221,6 +222,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
                    DWORD flags, HANDLE) {
   LayerGuard guard;
   if (layer::Enter("CreateFileA", name, {access, share, disposition, flags})) return INVALID_HANDLE_VALUE;
+  if (disposition != OPEN_EXISTING) layer::BeforeStep("CreateFileA", name);
   if (!name || !*name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -295,6 +297,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   struct stat opened;
   fstat(fd, &opened);
   if (!exists) ForgetAttributes(opened);
+  if (!exists || truncates) layer::NoteEmptied(fd);
 
   OpenObject object;
   object.fd = fd;
@@ -364,8 +367,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
   OpenObject *object = Find(file, Kind::File);
   if (written) *written = 0;
   if (layer::Enter("WriteFile", object ? object->path.c_str() : nullptr, {toWrite})) return FALSE;
+  layer::BeforeStep("WriteFile", object ? object->path.c_str() : nullptr);
   if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  layer::NoteWriting(object->fd);
   DWORD done = 0;
   const char *in = static_cast<const char *>(buffer);
   if (AppendedAsHole(object->fd, in, toWrite)) done = toWrite;
@@ -441,6 +446,7 @@ BOOL FlushFileBuffers(HANDLE file) {
     LayerGuard guard;
     OpenObject *object = Find(file, Kind::File);
     if (layer::Enter("FlushFileBuffers", object ? object->path.c_str() : nullptr)) return FALSE;
+    layer::BeforeStep("FlushFileBuffers", object ? object->path.c_str() : nullptr);
     if (!object) return Fail(ERROR_INVALID_HANDLE);
     if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
     fd = object->fd;
@@ -450,6 +456,7 @@ BOOL FlushFileBuffers(HANDLE file) {
   // on a worker thread goes on serving its windows meanwhile.
   if (layer::Observer *o = layer::CurrentObserver()) o->Flushing(path);
   if (fsync(fd) != 0) return Fail(ERROR_WRITE_FAULT);
+  layer::NoteFlushed(fd);
   return TRUE;
 }
 
@@ -487,6 +494,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
 BOOL DeleteFileA(LPCSTR name) {
   LayerGuard guard;
   if (layer::Enter("DeleteFileA", name)) return FALSE;
+  layer::BeforeStep("DeleteFileA", name);
   if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   if (HasWildcard(name)) return Fail(ERROR_INVALID_NAME);
   std::string host = layer::HostPath(name);
@@ -502,6 +510,7 @@ BOOL DeleteFileA(LPCSTR name) {
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   LayerGuard guard;
   if (layer::Enter("MoveFileExA", replacement, {flags})) return FALSE;
+  layer::BeforeStep("MoveFileExA", existing, replacement);
   if (TooLong(existing) || TooLong(replacement)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   if (HasWildcard(existing) || HasWildcard(replacement)) return Fail(ERROR_INVALID_NAME);
   std::string from = layer::HostPath(existing);
@@ -559,6 +568,7 @@ DWORD GetFileAttributesA(LPCSTR name) {
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
   LayerGuard guard;
   if (layer::Enter("SetFileAttributesA", name, {attributes})) return FALSE;
+  layer::BeforeStep("SetFileAttributesA", name);
   if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
   if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
   std::string host = layer::HostPath(name);

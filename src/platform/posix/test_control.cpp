@@ -4,6 +4,7 @@
 #include <deque>
 #include <thread>
 
+#include "file_steps.h"
 #include "layer.h"
 
 namespace testctl {
@@ -255,6 +256,7 @@ void Reset() {
   layer::SetAnsiCodePage(932);
   layer::CloseAllHandles();
   layer::ForgetAllAttributes();
+  layer::SetStepWatcher(nullptr);
   layer::ResetWindows();
   S() = State();
   layer::SetFront(&scriptedFront);

@@ -14,8 +14,9 @@
 namespace testctl {
 
 // Puts the layer in its starting state: the scripted front with an empty
-// script, empty logs, no faults, no replaced figures and code page 932 as
-// the system's. Handles a test left open are closed.
+// script, empty logs, no faults, no replaced figures, no step watcher
+// (file_steps.h) and code page 932 as the system's. Handles a test left
+// open are closed.
 void Reset();
 
 // The system's ANSI code page, as GetACP reports it: 932, 1252, 936, 949,
