@@ -93,6 +93,19 @@ bool TargetMayBeReplaced(const char *path) {
   });
 }
 
+void RemoveStagingLeftovers(const char *targetPath) {
+  char staging[StagedFile::kPathRoom];
+  size_t length = strlen(targetPath);
+  if (length >= sizeof staging) return;
+  const char *name = FileNameOf(targetPath);
+  size_t folderLength = static_cast<size_t>(name - targetPath);
+  memcpy(staging, targetPath, folderLength);
+  for (int attempt = 0; *name && attempt < kStagingNames; ++attempt) {
+    if (!StagingName(name, attempt, staging + folderLength)) break;
+    if (!SameName(staging + folderLength, name)) FreeStagingName(staging);
+  }
+}
+
 StagedFile::StagedFile(const char *targetPath) : file_(INVALID_HANDLE_VALUE), created_(false) {
   // A path that does not fit names no file this program writes.
   size_t length = strlen(targetPath);

@@ -17,6 +17,11 @@
 // out; nothing in the file changes.
 bool TargetMayBeReplaced(const char *path);
 
+// Removes what an interrupted replacement of the target left beside it:
+// a file under any of its staging names, whatever its attributes. A folder
+// of such a name stays.
+void RemoveStagingLeftovers(const char *targetPath);
+
 class StagedFile {
  public:
   // The longest target path, and so the longest path of the new file: its

@@ -240,6 +240,9 @@ void ApplyUpdate() {
   watch.Follow(&block);
   if (!CopyAll(sources, record, recordSaved, progress, watch)) return;
   progress.Close();
+  // A record not saved now may still have a new copy beside it that a run
+  // stopped in its save left: the run that finishes the update removes it.
+  if (!recordSaved) RemoveStagingLeftovers(recordPath);
   UnInstallInfo::SaveResult saved = recordSaved ? record.SaveQuietly() : UnInstallInfo::Saved;
   watch.Close();
   if (saved != UnInstallInfo::Saved) {
