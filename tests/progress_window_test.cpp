@@ -18,6 +18,7 @@
 #include "shared/updater_state.h"
 #include "support/updater_fixture.h"
 #include "update/apply_update.h"
+#include "update/progress_amount.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(ProgressTest, ALargeUpdateShowsTheWindowUntilTheLastFileIsInPlace) {
   EXPECT_EQ(shown[0].style & WS_CAPTION, WS_CAPTION);
   EXPECT_EQ(shown[0].style & WS_SYSMENU, 0u) << "a close box";
   EXPECT_NE(shown[0].exStyle & WS_EX_TOPMOST, 0u);
-  EXPECT_EQ(shown[0].texts, (std::vector<std::string>{copying, "patch.pac (1/2)"}));
+  EXPECT_EQ(shown[0].texts, (std::vector<std::string>{copying, "patch.pac (1/2)", "0.0 MB / 128.0 MB"}));
 
   // Every paint shows the texts of the file under way; the bar only grows
   // and ends full.
@@ -95,16 +96,18 @@ TEST_F(ProgressTest, ALargeUpdateShowsTheWindowUntilTheLastFileIsInPlace) {
     if (i > 0) {
       EXPECT_GE(p.barFilled, paints[i - 1].barFilled);
     }
-    if (p.texts.size() == 2 && p.texts[1] != file) {
+    if (p.texts.size() == 3 && p.texts[1] != file) {
       EXPECT_EQ(p.texts[1], "data.pac (2/2)");
       // The second file starts where the first one's bytes end.
       EXPECT_EQ(p.barFilled, static_cast<int>((kThreshold - kDataBytes) * width / kThreshold));
       file = p.texts[1];
     }
-    EXPECT_EQ(p.texts, (std::vector<std::string>{copying, file}));
+    EXPECT_EQ(std::vector<std::string>(p.texts.begin(), p.texts.begin() + 2),
+              (std::vector<std::string>{copying, file}));
   }
   EXPECT_EQ(file, "data.pac (2/2)");
   EXPECT_EQ(paints.back().barFilled, width);
+  EXPECT_EQ(paints.back().texts.at(2), "128.0 MB / 128.0 MB");
 
   // One paint per pixel the bar moves at most, and one per file: never one
   // per chunk.
@@ -136,6 +139,62 @@ TEST_F(ProgressTest, PaintsComeAtMostTwentyTimesASecond) {
   }
 }
 
+// The line under the bar: the stage's bytes of the update's, in MB under a
+// GiB and in GB from there, one decimal, and the time left rounded up.
+TEST(ProgressAmountTest, BytesAndTimeLeftAsThePlayerReadsThem) {
+  const uint64_t MiB = 1ull << 20, GiB = 1ull << 30;
+  struct Case {
+    uint64_t done, total;
+    DWORD secondsLeft;
+    const char *shown;
+  } cases[] = {
+      {0, 128 * MiB, kNoEstimate, u8"0.0 MB / 128.0 MB"},
+      {MiB / 10 * 3 + 5000, GiB - 1, kNoEstimate, u8"0.3 MB / 1023.9 MB"},
+      {GiB - 1, GiB, kNoEstimate, u8"1023.9 MB / 1.0 GB"},
+      {5 * GiB + GiB / 2, (5ull << 32) / 4 + 70000, 1, u8"5.5 GB / 5.0 GB　残り時間 約5秒"},
+      {GiB, 5 * GiB, 41, u8"1.0 GB / 5.0 GB　残り時間 約45秒"},
+      {GiB, 5 * GiB, 60, u8"1.0 GB / 5.0 GB　残り時間 約1分"},
+      {GiB, 5 * GiB, 61, u8"1.0 GB / 5.0 GB　残り時間 約2分"},
+      {GiB, 5 * GiB, 3599, u8"1.0 GB / 5.0 GB　残り時間 約60分"},
+      {GiB, 5 * GiB, 3600 + 5 * 60 + 1, u8"1.0 GB / 5.0 GB　残り時間 約1時間6分"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    char line[64];
+    memset(line, 'x', sizeof line);
+    FormatProgressAmount(line, sizeof line, c.done, c.total, c.secondsLeft);
+    EXPECT_EQ(std::string(line), Cp932(c.shown));
+  }
+  // The pace is told after 3 s, and not once everything is done.
+  EXPECT_EQ(EstimateSecondsLeft(GiB, 5 * GiB, 2999), kNoEstimate);
+  EXPECT_EQ(EstimateSecondsLeft(0, 5 * GiB, 10000), kNoEstimate);
+  EXPECT_EQ(EstimateSecondsLeft(GiB, 5 * GiB, 3000), 12u);
+  EXPECT_EQ(EstimateSecondsLeft(5 * GiB, 5 * GiB, 9000), kNoEstimate);
+}
+
+// In the window the time left appears once 3 s have passed, at most twice
+// a second, and the line ends with the whole of the update's bytes.
+TEST_F(ProgressTest, TheTimeLeftAppearsOnceThePaceIsKnown) {
+  WriteUpdate(kThreshold);
+  testctl::UseClock(0, 10);  // 10 ms a reading: the copy takes seconds
+  ApplyUpdate();
+  std::vector<std::string> lines;
+  for (const testctl::WindowEvent &p : Events("Painted"))
+    if (lines.empty() || lines.back() != p.texts.at(2)) lines.push_back(p.texts.at(2));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "0.0 MB / 128.0 MB");
+  EXPECT_EQ(lines.back(), "128.0 MB / 128.0 MB");
+  const std::string timeLeft = Cp932(u8"　残り時間 約");
+  size_t firstWithTime = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(timeLeft) != std::string::npos && firstWithTime == lines.size()) firstWithTime = i;
+  ASSERT_LT(firstWithTime, lines.size() - 1);
+  EXPECT_GT(firstWithTime, 0u);
+  // Fewer lines than paints of the bar: the line changes at most every
+  // 500 ms of the clock.
+  EXPECT_LT(lines.size(), Events("Painted").size());
+}
+
 // The digest of `size` zero bytes, as a sparse update file holds.
 UpdateFileDigest ZerosDigest(uint64_t size) {
   static const char zeros[1 << 16] = {};
@@ -164,7 +223,7 @@ TEST_F(ProgressTest, TheCheckIsTheBarsFirstHalf) {
   const std::string checking = Cp932(u8"更新ファイルを確認しています…");
   std::vector<testctl::WindowEvent> paints = Events("Painted");
   ASSERT_FALSE(paints.empty());
-  EXPECT_EQ(paints.front().texts, (std::vector<std::string>{checking, "patch.pac (1/2)"}));
+  EXPECT_EQ(paints.front().texts, (std::vector<std::string>{checking, "patch.pac (1/2)", "0.0 MB / 128.0 MB"}));
   int width = paints.front().barWidth;
   // The copy of the first file starts where the check ends: half way.
   bool copyStarted = false;
@@ -172,6 +231,8 @@ TEST_F(ProgressTest, TheCheckIsTheBarsFirstHalf) {
     if (copyStarted || p.texts.at(0) != copying) continue;
     copyStarted = true;
     EXPECT_EQ(p.texts.at(1), "patch.pac (1/2)");
+    // Each stage counts the update's bytes from none.
+    EXPECT_EQ(p.texts.at(2), "0.0 MB / 128.0 MB");
     EXPECT_EQ(p.barFilled, width / 2);
   }
   EXPECT_TRUE(copyStarted);
@@ -245,7 +306,7 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
     for (const char *m : c.messages) expected.push_back(Cp932(m));
     EXPECT_EQ(texts, expected);
     if (c.setup == SecondTargetNotCreated) {
-      EXPECT_EQ(Events("Destroyed").back().texts.back(), "data.pac (2/2)");
+      EXPECT_EQ(Events("Destroyed").back().texts.at(1), "data.pac (2/2)");
     }
     EXPECT_EQ(CallsForTheClass("UnregisterClassA"), 1u);
     TearDown();
@@ -339,7 +400,8 @@ TEST_F(ProgressTest, TheConsoleDrawsOneLineOnATerminalAndNothingIntoAPipe) {
   EXPECT_EQ(shown.find('\n'), std::string::npos) << "more than one line";
   EXPECT_EQ(shown.compare(0, 1, "\r"), 0);
   EXPECT_NE(shown.find(u8"更新ファイルをコピーしています…  patch.pac (1/2)"), std::string::npos);
-  EXPECT_NE(shown.find(u8"data.pac (2/2)  [##############################] 100%"), std::string::npos);
+  EXPECT_NE(shown.find(u8"data.pac (2/2)  [##############################] 100%  128.0 MB / 128.0 MB"),
+            std::string::npos);
   // The line is wiped when the window goes, before the done message.
   const std::string wipe = "\r\033[K";
   EXPECT_EQ(shown.compare(shown.size() - wipe.size(), wipe.size(), wipe), 0);

@@ -281,7 +281,7 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
        },
        [](const ScreenTextTest &) {
          return std::vector<Expected>{
-             {"Window", kCaption, u8"更新ファイルをコピーしています…\npatch.pac (1/2)"}, Box(kDone)};
+             {"Window", kCaption, u8"更新ファイルをコピーしています…\npatch.pac (1/2)\n0.0 MB / 128.0 MB"}, Box(kDone)};
        }},
   };
   for (const System &system : kSystems) {

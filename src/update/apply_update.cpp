@@ -204,7 +204,7 @@ void ApplyUpdate() {
   ProgressWindow progress;
   RunWatch watch(progress, sources);
   if (totalSize >= kProgressWindowThreshold)
-    progress.Open(Profile().Caption, checked ? 2 * totalSize : totalSize);
+    progress.Open(Profile().Caption, totalSize, checked);
   if (checked && !VerifyAll(sources, progress, watch)) return;
 
   // The space is measured on the install folder's drive.

@@ -1,6 +1,9 @@
 #include "progress_window.h"
 
+#include <string.h>
+
 #include "shared/screen_text.h"
+#include "update/progress_amount.h"
 
 namespace {
 
@@ -15,20 +18,25 @@ const DWORD kExStyle = WS_EX_TOPMOST;
 
 const int kCopyingId = 100;
 const int kFileId = 101;
+const int kAmountId = 102;
 
 // The layout, in client pixels at 96 dots per inch: two lines of text above
-// the bar. It grows with the screen's resolution, as the font does.
+// the bar and one below it. It grows with the screen's resolution, as the
+// font does.
 const int kClientWidth = 360;
-const int kClientHeight = 98;
+const int kClientHeight = 118;
 const int kMargin = 16;
 const int kTextHeight = 16;
 const int kCopyingTop = 14;
 const int kFileTop = 36;
 const int kBarTop = 62;
 const int kBarHeight = 20;
+const int kAmountTop = 90;
 
 // The shortest time between two paints the copy asks for: about 20 a second.
 const DWORD kPaintInterval = 50;
+// The line under the bar changes at most twice a second, so it can be read.
+const DWORD kAmountInterval = 500;
 
 // A name, " (", two counts of at most 11 characters, "/", ")" and the NUL.
 const int kFileLineExtra = 2 + 11 + 1 + 11 + 1 + 1;
@@ -54,7 +62,7 @@ HWND MakeText(HWND parent, HINSTANCE instance, int id, int left, int top, int wi
 
 }  // namespace
 
-bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
+bool ProgressWindow::Open(const char *caption, ULONGLONG fileBytes, bool checked) {
   if (window_) return true;
   instance_ = GetModuleHandleA(nullptr);
   WNDCLASSA windowClass = {};
@@ -91,18 +99,24 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG totalBytes) {
                         scaled(kTextHeight), kCopyingText);
   fileText_ = MakeText(window_, instance_, kFileId, scaled(kMargin), scaled(kFileTop), textWidth,
                        scaled(kTextHeight), "");
-  if (!stageText_ || !fileText_) {
+  amountText_ = MakeText(window_, instance_, kAmountId, scaled(kMargin), scaled(kAmountTop), textWidth,
+                         scaled(kTextHeight), "");
+  if (!stageText_ || !fileText_ || !amountText_) {
     Close();
     return false;
   }
-  totalBytes_ = totalBytes;
+  fileBytes_ = fileBytes;
+  totalBytes_ = checked ? 2 * fileBytes : fileBytes;
   copiedBytes_ = 0;
+  stageStart_ = 0;
   shownWidth_ = 0;
+  amount_[0] = '\0';
   return true;
 }
 
 void ProgressWindow::ShowStage(Stage stage) {
   if (!window_) return;
+  stageStart_ = copiedBytes_;
   SetScreenText(stageText_, ScreenText::Own(stage == Checking ? kCheckingText : kCopyingText));
 }
 
@@ -115,6 +129,8 @@ void ProgressWindow::StartFile(const char *name, int place, int count) {
     wsprintfA(line, "(%d/%d)", place, count);
   SetScreenText(fileText_, ScreenText::Own(line));
   paintAskedAt_ = GetTickCount();
+  if (!visible_) startedAt_ = paintAskedAt_;
+  ShowAmount(paintAskedAt_);
   if (!visible_) {
     visible_ = true;
     ShowWindow(window_, SW_SHOW);
@@ -131,12 +147,28 @@ void ProgressWindow::Copied(DWORD bytes) {
   if (!window_) return;
   copiedBytes_ += bytes;
   int filled = FilledWidth();
-  if (filled == shownWidth_) return;
+  bool full = filled >= barInside_.right - barInside_.left;
   DWORD now = GetTickCount();
-  if (filled < barInside_.right - barInside_.left && now - paintAskedAt_ < kPaintInterval) return;
+  if (full || now - amountShownAt_ >= kAmountInterval) ShowAmount(now);
+  if (filled == shownWidth_) return;
+  if (!full && now - paintAskedAt_ < kPaintInterval) return;
   shownWidth_ = filled;
   paintAskedAt_ = now;
   InvalidateRect(window_, &barInside_, FALSE);
+}
+
+// The stage's bytes of the update's, and the time left for all the bar's.
+// The text is set only when it changed.
+void ProgressWindow::ShowAmount(DWORD now) {
+  amountShownAt_ = now;
+  ULONGLONG done = copiedBytes_ - stageStart_;
+  if (done > fileBytes_) done = fileBytes_;
+  char line[sizeof amount_];
+  FormatProgressAmount(line, sizeof line, done, fileBytes_,
+                       EstimateSecondsLeft(copiedBytes_, totalBytes_, now - startedAt_));
+  if (strcmp(line, amount_) == 0) return;
+  memcpy(amount_, line, sizeof amount_);
+  SetScreenText(amountText_, ScreenText::Own(amount_));
 }
 
 void ProgressWindow::Close() {
@@ -146,6 +178,7 @@ void ProgressWindow::Close() {
   window_ = nullptr;
   stageText_ = nullptr;
   fileText_ = nullptr;
+  amountText_ = nullptr;
   visible_ = false;
 }
 

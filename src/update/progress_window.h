@@ -1,7 +1,9 @@
 // The window that shows how far a large update has come: a line saying
 // whether the update files are being checked or copied, the file at hand
-// with its place in the list, and a bar with the share of all the bytes
-// read so far (the check's and the copy's). It has no owner
+// with its place in the list, a bar with the share of all the bytes read
+// so far (the check's and the copy's), and under it the bytes the stage at
+// hand has done of the update's, with the time left once it can be told.
+// It has no owner
 // and no close box, stays on top like the program's messages, and is
 // painted through the message pump the copy runs between chunks.
 #pragma once
@@ -18,10 +20,11 @@ class ProgressWindow : public CopyProgress {
 
   enum Stage { Checking, Copying };
 
-  // Makes the window, centred on the screen, for totalBytes to be read, at
-  // the stage Copying; it appears with the first StartFile. False when it
-  // could not be made: the update then goes on without it.
-  bool Open(const char *caption, ULONGLONG totalBytes);
+  // Makes the window, centred on the screen, for an update of fileBytes,
+  // whose files are read twice when they are checked first; at the stage
+  // Copying, it appears with the first StartFile. False when it could not
+  // be made: the update then goes on without it.
+  bool Open(const char *caption, ULONGLONG fileBytes, bool checked);
   bool IsOpen() const { return window_ != nullptr; }
   void ShowStage(Stage stage);
   // The file whose copy starts now: its name and its place (from 1) among
@@ -34,14 +37,21 @@ class ProgressWindow : public CopyProgress {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HWND window) const;
   int FilledWidth() const;
+  void ShowAmount(DWORD now);
 
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
   HWND stageText_ = nullptr;
   HWND fileText_ = nullptr;
+  HWND amountText_ = nullptr;
   bool visible_ = false;
-  ULONGLONG totalBytes_ = 0;
-  ULONGLONG copiedBytes_ = 0;
+  ULONGLONG fileBytes_ = 0;    // the update's
+  ULONGLONG totalBytes_ = 0;   // the bar's: the file bytes, twice when checked
+  ULONGLONG copiedBytes_ = 0;  // the bar's so far
+  ULONGLONG stageStart_ = 0;   // the bar's bytes when the stage at hand began
+  DWORD startedAt_ = 0;        // when the window appeared, by GetTickCount
+  DWORD amountShownAt_ = 0;
+  char amount_[64] = {};       // the line under the bar, as last set
   int shownWidth_ = 0;      // the filled width last asked to be painted
   DWORD paintAskedAt_ = 0;  // when it was asked, by GetTickCount
   RECT barFrame_ = {};

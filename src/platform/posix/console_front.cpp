@@ -203,10 +203,12 @@ class ConsoleFront : public Front {
     const int kBarChars = 30;
     int filled = view.barWidth > 0 ? view.barFilled * kBarChars / view.barWidth : 0;
     int percent = view.barWidth > 0 ? view.barFilled * 100 / view.barWidth : 0;
-    std::string line;
-    for (const std::u16string &text : view.texts) line += ToTerminal(text) + "  ";
+    // The texts above the bar come before it, those under it after.
+    std::string line, after;
+    for (size_t i = 0; i < view.texts.size(); ++i)
+      (i < 2 ? line : after) += (i < 2 ? "" : "  ") + ToTerminal(view.texts[i]) + (i < 2 ? "  " : "");
     line += "[" + std::string(filled, '#') + std::string(kBarChars - filled, '.') + "] ";
-    fprintf(stderr, "\r%s%3d%%\033[K", line.c_str(), percent);
+    fprintf(stderr, "\r%s%3d%%%s\033[K", line.c_str(), percent, after.c_str());
     fflush(stderr);
   }
 };
