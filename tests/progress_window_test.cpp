@@ -190,7 +190,14 @@ TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {
 // Whichever way the run ends after the window was shown, the window is
 // gone before the first message.
 TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
-  enum Setup { FirstReadFails, FirstNotFlushed, FirstNotReplaced, SecondTargetNotCreated, RecordReadOnly };
+  enum Setup {
+    FirstReadFails,
+    FirstNotFlushed,
+    FirstNotReplaced,
+    SecondTargetNotCreated,
+    RecordReadOnly,
+    SecondDamaged,
+  };
   struct Case {
     const char *what;
     Setup setup;
@@ -211,11 +218,18 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
       {"the record cannot be saved",
        RecordReadOnly,
        {u8"ファイル作成失敗", u8"インストール情報の更新に失敗しました。"}},
+      {"the second file damaged (a build with the files' digests)",
+       SecondDamaged,
+       {u8"更新ファイル「data.pac」が壊れているか、別の更新のファイルです。\r\n"
+        u8"配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから"
+        u8"実行してください。"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     WriteUpdate(kThreshold);
+    UpdateFileDigest digests[2];
+    ProductProfile checked = Profile();
     switch (c.setup) {
       case FirstReadFails:
         testctl::Fail("ReadFile", "patch.pac", 100, ERROR_READ_FAULT);
@@ -231,6 +245,13 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
         break;
       case RecordReadOnly:
         SetReadOnly(GamePath("Setup.dat"), true);
+        break;
+      case SecondDamaged:
+        digests[0] = ZerosDigest(kThreshold - kDataBytes);
+        digests[1] = ZerosDigest(kDataBytes);
+        checked.UpdateDigests = digests;
+        UseProfile(&checked);
+        WriteBytes(UpdatePath("data.pac"), std::string(kDataBytes, 'x'));
         break;
     }
     ApplyUpdate();
