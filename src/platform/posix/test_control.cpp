@@ -26,6 +26,7 @@ struct Entry {
 struct State {
   std::deque<Entry> script;
   std::vector<std::string> scriptErrors;
+  void (*whileBoxWaits)() = nullptr;
   std::vector<Window> transcript;
   std::vector<WindowEvent> windowEvents;
   std::vector<std::string> debug;
@@ -101,6 +102,7 @@ void Record(const char *kind, const layer::DialogView &view, int answer) {
 class ScriptedFront : public layer::Front {
  public:
   int MessageBox(const layer::MessageBoxView &view) override {
+    if (S().whileBoxWaits) S().whileBoxWaits();
     bool okOnly = (view.style & 0xF) == MB_OK;
     int answer = TakeAnswer(okOnly ? IDOK : 0, "a message box", okOnly);
     // Exactly the bytes the ANSI call was given.
@@ -270,6 +272,10 @@ void BrowserSubmit(const std::string &text) {
 }
 const std::vector<std::string> &ScriptErrors() {
   return S().scriptErrors;
+}
+
+void WhileMessageBoxesWait(void (*action)()) {
+  S().whileBoxWaits = action;
 }
 
 const std::vector<Window> &Transcript() {

@@ -41,6 +41,11 @@ void BrowserCancel();
 void BrowserSubmit(const std::string &text);
 const std::vector<std::string> &ScriptErrors();
 
+// Runs `action` while each message box is up, before it is answered: what
+// the system may do while a box waits for the player, as asking every
+// window whether the session may end. Null runs nothing.
+void WhileMessageBoxesWait(void (*action)());
+
 // One window the program showed, or a change to one. The texts are in the
 // system's code page, as the ANSI calls take them (a message box's exactly
 // as the ANSI call was given them); the shown texts are what the screen
