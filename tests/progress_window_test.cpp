@@ -115,12 +115,16 @@ TEST_F(ProgressTest, ALargeUpdateShowsTheWindowUntilTheLastFileIsInPlace) {
 // Paints are asked for no more often than every 50 ms, whatever the pace of
 // the copy, but the full bar is always shown: with the clock standing
 // still only the first paint, the second file's and the full bar's come;
-// with 50 ms passing between readings, every pixel the bar moves.
+// with 50 ms passing between readings, every pixel the bar moves. With 1 ms
+// a reading (the clock is read once a chunk while a moved bar waits for its
+// paint), 50 ms pass from one paint to the next over about 50 chunks, 8
+// pixels of the bar here: far fewer paints than pixels, counted from the
+// last paint, not from the file's start.
 TEST_F(ProgressTest, PaintsComeAtMostTwentyTimesASecond) {
   struct Case {
     DWORD step;
     size_t fewest, most;
-  } cases[] = {{0, 3, 3}, {50, 100, 400}};
+  } cases[] = {{0, 3, 3}, {1, 20, 100}, {50, 100, 400}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.step);
     SetUp();
