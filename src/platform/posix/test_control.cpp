@@ -341,6 +341,12 @@ bool PostMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return layer::PostToQueue(window, message, wParam, lParam);
 }
 
+HWND CreateWindowOfProcess(DWORD processId, const char *className) {
+  HWND window = layer::CreateWindowWithProcedure(nullptr, className);
+  layer::SetWindowProcess(window, processId);
+  return window;
+}
+
 int OpenHandles() {
   return layer::OpenHandleCount() + layer::LiveItemCount();
 }

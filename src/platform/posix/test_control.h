@@ -137,6 +137,11 @@ void UseClock(DWORD start, DWORD step);
 HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className = "");
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+// A window of another process, with that process id: a running updater's,
+// or another program's, as a second start of the program finds them. It
+// is made hidden; a message sent to it is answered with 0.
+HWND CreateWindowOfProcess(DWORD processId, const char *className = "");
+
 // Handles (files and searches) open at the moment, and the browser's item
 // lists not yet freed.
 int OpenHandles();
