@@ -551,11 +551,21 @@ TEST_F(RunTest, AnExceptionLeavesTheRunWithTheRecordReleased) {
 // record is saved, a window of the program refuses the end of the session
 // and Windows is given a reason to show; both are gone before the run's
 // own message, so that a message waiting for the player holds nothing up.
+LRESULT EndSessionAnswer() {
+  HWND block = FindWindowA("UpdateShutdownBlock", nullptr);
+  return block ? SendMessageA(block, WM_QUERYENDSESSION, 0, 0) : TRUE;
+}
+
 LRESULT g_EndSessionAnswer;
 LRESULT CALLBACK AskToEndTheSession(HWND, UINT, WPARAM, LPARAM) {
-  HWND block = FindWindowA("UpdateShutdownBlock", nullptr);
-  g_EndSessionAnswer = block ? SendMessageA(block, WM_QUERYENDSESSION, 0, 0) : TRUE;
+  g_EndSessionAnswer = EndSessionAnswer();
   return 0;
+}
+
+// The answers while each message box of the run waited, in order.
+std::vector<LRESULT> g_AnswersDuringMessages;
+void AskWhileTheMessageWaits() {
+  g_AnswersDuringMessages.push_back(EndSessionAnswer());
 }
 
 TEST_F(RunTest, TheSessionCannotEndWhileTheFilesAreReplaced) {
@@ -575,7 +585,9 @@ TEST_F(RunTest, TheSessionCannotEndWhileTheFilesAreReplaced) {
     if (c.setup == CopyFails) testctl::Fail("WriteFile", "~ata.pac", 1, ERROR_DISK_FULL);
     if (c.setup == SaveFails) testctl::Fail("MoveFileExA", "Setup.dat", 0, ERROR_SHARING_VIOLATION);
     g_EndSessionAnswer = -1;
+    g_AnswersDuringMessages.clear();
     testctl::PostMessageTo(testctl::CreateWindowWithProcedure(AskToEndTheSession), WM_USER);
+    testctl::WhileMessageBoxesWait(AskWhileTheMessageWaits);
     ApplyUpdate();
     // Asked in the first copy's pump: refused.
     EXPECT_EQ(g_EndSessionAnswer, FALSE);
@@ -593,6 +605,13 @@ TEST_F(RunTest, TheSessionCannotEndWhileTheFilesAreReplaced) {
       after += ended && (call.name == "MessageBoxA" || call.name == "MessageBoxW");
     }
     EXPECT_EQ(after, c.messagesAfterTheBlock);
+    // And while they wait for the player, no window of the program refuses
+    // either. These are the run's own messages: the record's own is shown
+    // from inside its save, while the block still holds.
+    ASSERT_GE(g_AnswersDuringMessages.size(), c.messagesAfterTheBlock);
+    for (size_t i = g_AnswersDuringMessages.size() - c.messagesAfterTheBlock;
+         i < g_AnswersDuringMessages.size(); ++i)
+      EXPECT_EQ(g_AnswersDuringMessages[i], TRUE) << "message " << i;
   }
 }
 

@@ -310,14 +310,15 @@ TEST_F(CopyTest, SourceShorterThanItsSizeFailsInsteadOfWaiting) {
 // target, removing a leftover or the new file, and the rename are tried
 // again after growing pauses, one message served after each, for 3.15 s in
 // all. A refusal that lasts ends as before, after the last pause; any
-// other error ends at once.
+// other error ends at once, and so does a read-only target, though it
+// refuses with access denied too.
 TEST_F(CopyTest, MomentaryRefusalsAreWaitedOut) {
   const std::vector<uint64_t> kAllPauses = {50, 100, 200, 400, 800, 800, 800};
-  enum Setup { None, Leftover, ReadFails };
+  enum Setup { None, Leftover, ReadFails, ReadOnlyTarget };
   struct Case {
     const char *what;
     Setup setup;
-    const char *call;
+    const char *call;  // null: nothing injected
     const char *pathPart;
     int failures;
     DWORD error;
@@ -370,6 +371,7 @@ TEST_F(CopyTest, MomentaryRefusalsAreWaitedOut) {
        ERROR_SHARING_VIOLATION,
        {50, 100, 200},
        u8"ファイル読み込み失敗"},
+      {"a read-only target", ReadOnlyTarget, nullptr, "", 0, 0, {}, u8"ファイル作成失敗"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,8 +380,10 @@ TEST_F(CopyTest, MomentaryRefusalsAreWaitedOut) {
     WriteUpdateFile("patch.pac", Pattern(65533));
     if (c.setup == Leftover) WriteGameFile("~atch.pac", "left behind");
     if (c.setup == ReadFails) testctl::Fail("ReadFile", "update", 2, ERROR_READ_FAULT);
-    testctl::FailFirst(c.call, c.pathPart, c.failures, c.error);
+    if (c.setup == ReadOnlyTarget) SetReadOnly(target(), true);
+    if (c.call) testctl::FailFirst(c.call, c.pathPart, c.failures, c.error);
     EXPECT_EQ(Copy(), c.message == nullptr);
+    SetReadOnly(target(), false);
     EXPECT_EQ(FirstArgs("Sleep"), c.pauses);
     // One message served after each pause, before the next try.
     const std::vector<testctl::Call> &calls = testctl::Calls();

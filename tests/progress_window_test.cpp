@@ -118,12 +118,16 @@ TEST_F(ProgressTest, ALargeUpdateShowsTheWindowUntilTheLastFileIsInPlace) {
 // Paints are asked for no more often than every 50 ms, whatever the pace of
 // the copy, but the full bar is always shown: with the clock standing
 // still only the first paint, the second file's and the full bar's come;
-// with 50 ms passing between readings, every pixel the bar moves.
+// with 50 ms passing between readings, every pixel the bar moves. With 1 ms
+// a reading (the clock is read once a chunk while a moved bar waits for its
+// paint), 50 ms pass from one paint to the next over about 50 chunks, 8
+// pixels of the bar here: far fewer paints than pixels, counted from the
+// last paint, not from the file's start.
 TEST_F(ProgressTest, PaintsComeAtMostTwentyTimesASecond) {
   struct Case {
     DWORD step;
     size_t fewest, most;
-  } cases[] = {{0, 3, 3}, {50, 100, 400}};
+  } cases[] = {{0, 3, 3}, {1, 20, 100}, {50, 100, 400}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.step);
     SetUp();
@@ -251,7 +255,14 @@ TEST_F(ProgressTest, AnUpdateJustUnderTheThresholdShowsNoWindow) {
 // Whichever way the run ends after the window was shown, the window is
 // gone before the first message.
 TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
-  enum Setup { FirstReadFails, FirstNotFlushed, FirstNotReplaced, SecondTargetNotCreated, RecordHeldAtItsSave };
+  enum Setup {
+    FirstReadFails,
+    FirstNotFlushed,
+    FirstNotReplaced,
+    SecondTargetNotCreated,
+    RecordHeldAtItsSave,
+    SecondDamaged,
+  };
   struct Case {
     const char *what;
     Setup setup;
@@ -272,11 +283,18 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
       {"the record cannot be saved",
        RecordHeldAtItsSave,
        {u8"ファイル作成失敗", u8"インストール情報の更新に失敗しました。"}},
+      {"the second file damaged (a build with the files' digests)",
+       SecondDamaged,
+       {u8"更新ファイル「data.pac」が壊れているか、別の更新のファイルです。\r\n"
+        u8"配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから"
+        u8"実行してください。"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     WriteUpdate(kThreshold);
+    UpdateFileDigest digests[2];
+    ProductProfile checked = Profile();
     switch (c.setup) {
       case FirstReadFails:
         testctl::Fail("ReadFile", "patch.pac", 100, ERROR_READ_FAULT);
@@ -292,6 +310,13 @@ TEST_F(ProgressTest, TheWindowIsGoneBeforeEveryMessageOfTheRun) {
         break;
       case RecordHeldAtItsSave:
         testctl::Fail("MoveFileExA", "Setup.dat", 0, ERROR_SHARING_VIOLATION);
+        break;
+      case SecondDamaged:
+        digests[0] = ZerosDigest(kThreshold - kDataBytes);
+        digests[1] = ZerosDigest(kDataBytes);
+        checked.UpdateDigests = digests;
+        UseProfile(&checked);
+        WriteBytes(UpdatePath("data.pac"), std::string(kDataBytes, 'x'));
         break;
     }
     ApplyUpdate();

@@ -298,26 +298,40 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
 }
 
 // A byte sequence that has no character in its code page is shown as the
-// replacement character, and the rest of the text still shows: here a
-// folder named in code page 932 (0x83 0x51, then 0xFF) on a system whose
-// code page is UTF-8.
+// replacement character, one byte at a time, and the rest of the text still
+// shows: here folders named with bytes that UTF-8 does not take, on a
+// system whose code page is UTF-8. Beside a bad byte, a character of three
+// bytes (表) and one of two (é) are each found whole.
 TEST_F(ScreenTextTest, BytesWithoutACharacterShowAsTheReplacementCharacter) {
-  testctl::SetCodePage(65001);
-  folder = root.Path() + "/a\x83\x51\xff" + "b";
-  MakeFolder(folder);
-  WriteBytes(folder + "/Setup.dat", "");
-  SetReadOnly(folder + "/Setup.dat", true);
-  WriteUpdateFile("patch.pac", "new");
-  WriteUpdateFile("data.pac", "new");
-  testctl::SetFreeSpace(1ull << 40);
-  PrepareRun();
-  ApplyUpdate();
-  SetReadOnly(folder + "/Setup.dat", false);
-  ASSERT_GE(testctl::Transcript().size(), 1u);
-  const testctl::Window &box = testctl::Transcript()[0];
-  EXPECT_TRUE(box.unicode);
-  EXPECT_EQ(box.shownText, Utf16(u8"ファイル作成失敗"));
-  EXPECT_EQ(box.shownCaption, Utf16((root.Path() + u8"/a\uFFFDQ\uFFFDb\\Setup.dat").c_str()));
+  struct Case {
+    const char *name;   // the folder's name, as bytes
+    const char *shown;  // as the screen shows it, in UTF-8
+  } cases[] = {
+      // A two-byte character of code page 932 (0x83 0x51), then 0xFF.
+      {"a\x83\x51\xff\x62", u8"a\uFFFDQ\uFFFDb"},
+      // 0xFF, then 表 (E8 A1 A8) and é (C3 A9) in UTF-8.
+      {"a\xff\xe8\xa1\xa8\xc3\xa9\x62", u8"a\uFFFD表éb"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    SetUp();
+    testctl::SetCodePage(65001);
+    folder = root.Path() + "/" + c.name;
+    MakeFolder(folder);
+    WriteBytes(folder + "/Setup.dat", "");
+    SetReadOnly(folder + "/Setup.dat", true);
+    WriteUpdateFile("patch.pac", "new");
+    WriteUpdateFile("data.pac", "new");
+    testctl::SetFreeSpace(1ull << 40);
+    PrepareRun();
+    ApplyUpdate();
+    SetReadOnly(folder + "/Setup.dat", false);
+    ASSERT_GE(testctl::Transcript().size(), 1u);
+    const testctl::Window &box = testctl::Transcript()[0];
+    EXPECT_TRUE(box.unicode);
+    EXPECT_EQ(box.shownText, Utf16(u8"ファイル作成失敗"));
+    EXPECT_EQ(box.shownCaption, Utf16((root.Path() + "/" + c.shown + "\\Setup.dat").c_str()));
+  }
 }
 
 }  // namespace

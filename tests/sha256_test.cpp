@@ -141,6 +141,33 @@ TEST(Sha256LongMessageTest, LengthBeyondThirtyTwoBits) {
   EXPECT_EQ(Hex(hash.Finish()), "50e72a0e26442fe2552dc3938ac58658228c0cbfb1d2ca872ae435266fcd055e");
 }
 
+// The SHA instructions are chosen only for a processor whose CPUID names
+// SSSE3, SSE4.1 and SHA, the last in a leaf 7 it answers: any other would
+// stop at the first instruction it lacks. This machine is one row at most,
+// so the choice is tested over what others say.
+TEST(Sha256ChoiceTest, TheShaInstructionsOnlyWhereCpuidNamesAllThree) {
+  const uint32_t kSsse3 = 1u << 9, kSse41 = 1u << 19;  // leaf 1, ECX
+  const uint32_t kSha = 1u << 29;                      // leaf 7, EBX
+  struct Case {
+    const char *what;
+    Sha256::CpuidWords words;
+    bool chosen;
+  } cases[] = {
+      {"SSSE3, SSE4.1 and SHA", {7, kSsse3 | kSse41, kSha}, true},
+      {"and every other bit", {0x20, ~0u, ~0u}, true},
+      {"SSSE3 and SSE4.1 without SHA", {7, kSsse3 | kSse41, 0}, false},
+      {"every bit but SHA", {0x20, ~0u, ~kSha}, false},
+      {"no SSSE3", {7, kSse41, kSha}, false},
+      {"no SSE4.1", {7, kSsse3, kSha}, false},
+      {"SHA's bit from a leaf 7 the processor does not answer", {6, kSsse3 | kSse41, kSha}, false},
+      {"no CPUID leaf but 0", {0, 0, 0}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Sha256::HasShaInstructions(c.words), c.chosen);
+  }
+}
+
 // A file is accepted only when all 32 bytes match.
 TEST(Sha256DigestTest, DigestsDifferingInAnyByteAreNotEqual) {
   Sha256 hash;

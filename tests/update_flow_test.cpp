@@ -225,29 +225,35 @@ TEST_F(FlowTest, SettingsNamingAFolderWithoutTheGameOfferTheBrowser) {
 
 // A second start while the game is being updated (the running one holds the
 // game's mutex and has its hidden window) shows nothing, writes nothing,
-// and brings the running one's frontmost window to the front.
-LRESULT CALLBACK RunningUpdaterProcedure(HWND, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
+// and brings the running one's frontmost window to the front, restored when
+// it was minimised; another program's window above it stays where it is.
 TEST_F(FlowTest, ASecondStartWhileAnUpdateRunsEndsAtOnce) {
+  const DWORD kRunningUpdater = 4242, kOtherProgram = 5151;
   WriteInstalledSettings();
   WriteCopies("old", "newer");
-  HANDLE running = CreateMutexA(nullptr, FALSE, "Local\\Update.BELVORANT.lumireth");
-  ASSERT_NE(running, nullptr);
-  testctl::CreateWindowWithProcedure(RunningUpdaterProcedure, "Update.BELVORANT.lumireth");
-  HWND question = testctl::CreateWindowWithProcedure(RunningUpdaterProcedure);
-  ShowWindow(question, SW_SHOW);
-  testctl::Answer(IDYES);
-  EXPECT_EQ(Run(), 1);
-  EXPECT_TRUE(testctl::Transcript().empty());
-  EXPECT_TRUE(testctl::CallsNamed("CreateFileA").empty());
-  EXPECT_TRUE(testctl::CallsNamed("FindFirstFileA").empty());
-  EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old");
-  auto fronted = testctl::CallsNamed("SetForegroundWindow");
-  ASSERT_EQ(fronted.size(), 1u);
-  EXPECT_EQ(fronted[0].args.at(0), reinterpret_cast<uintptr_t>(question));
-  CloseHandle(running);
+  for (bool minimised : {false, true}) {
+    SCOPED_TRACE(minimised ? "the running one's window minimised" : "the running one's window shown");
+    testctl::Reset();
+    testctl::SetModulePath(UpdateFolder() + "/update.exe");
+    HANDLE running = CreateMutexA(nullptr, FALSE, "Local\\Update.BELVORANT.lumireth");
+    ASSERT_NE(running, nullptr);
+    testctl::CreateWindowOfProcess(kRunningUpdater, "Update.BELVORANT.lumireth");
+    HWND question = testctl::CreateWindowOfProcess(kRunningUpdater);
+    ShowWindow(question, minimised ? SW_MINIMIZE : SW_SHOW);
+    ShowWindow(testctl::CreateWindowOfProcess(kOtherProgram), SW_SHOW);
+    testctl::Answer(IDYES);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_TRUE(testctl::Transcript().empty());
+    EXPECT_TRUE(testctl::CallsNamed("CreateFileA").empty());
+    EXPECT_TRUE(testctl::CallsNamed("FindFirstFileA").empty());
+    EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old");
+    auto fronted = testctl::CallsNamed("SetForegroundWindow");
+    ASSERT_EQ(fronted.size(), 1u);
+    EXPECT_EQ(fronted[0].args.at(0), reinterpret_cast<uintptr_t>(question));
+    EXPECT_TRUE(IsWindowVisible(question));
+    EXPECT_FALSE(IsIconic(question));
+    CloseHandle(running);
+  }
 
   // Once the first run is over, a start runs as ever, and holds the mutex
   // only while it runs.

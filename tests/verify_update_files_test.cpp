@@ -4,6 +4,7 @@
 // it, and the game's folder and its record stay as they were. A build
 // without digests checks nothing, as before.
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -148,6 +149,33 @@ TEST_F(VerifyTest, TheCheckReadsInChunksAndServesWaitingMessagesByTheClock) {
   ApplyUpdate();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{Damaged("patch.pac")});
   EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old patch");
+}
+
+// An update file that shrinks after its size was taken: after the first
+// chunk a read brings nothing, and the check ends there with the file
+// called damaged instead of waiting for bytes that are not coming. Were it
+// to wait, the file would get its bytes back a few pumps later (the window
+// posts to itself each time it is served), so that the fault shows as a
+// file copied, not as a test that never ends.
+std::string g_Shrinking;
+int g_Pumps;
+LRESULT CALLBACK ShrinkThenRestore(HWND window, UINT, WPARAM, LPARAM) {
+  ++g_Pumps;
+  if (g_Pumps == 1 && truncate(g_Shrinking.c_str(), 65532) != 0) ADD_FAILURE() << "cannot truncate";
+  if (g_Pumps == 200) WriteBytes(g_Shrinking, kPatch);
+  if (g_Pumps < 200) testctl::PostMessageTo(window, WM_USER);
+  return 0;
+}
+
+TEST_F(VerifyTest, AFileThatShrinksDuringTheCheckIsRefusedAtOnce) {
+  g_Shrinking = UpdatePath("patch.pac");
+  g_Pumps = 0;
+  testctl::UseClock(0, 10);  // the check serves its windows after every chunk
+  testctl::PostMessageTo(testctl::CreateWindowWithProcedure(ShrinkThenRestore), WM_USER);
+  ApplyUpdate();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{Damaged("patch.pac")});
+  EXPECT_TRUE(ReadBytes(GamePath("patch.pac")) == "old patch") << "the game's copy replaced";
+  EXPECT_EQ(ReadBytes(GamePath("Setup.dat")), kInstallerLines);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@ void PumpOneMessage() {
 }
 
 void PumpWaitingMessages() {
+  // Bounded, so that a window that posts to itself as it handles a message
+  // cannot keep the program here for good.
+  const int kMostAtOnce = 64;
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  for (int served = 0; served < kMostAtOnce && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++served) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

@@ -8,5 +8,5 @@
 // at once when none waits.
 void PumpOneMessage();
 
-// Takes and dispatches every message that waits, then goes on.
+// Takes and dispatches every message that waits, up to 64, then goes on.
 void PumpWaitingMessages();

@@ -179,14 +179,22 @@ SHA_ENTRY void CompressWithShaInstructions(uint32_t state[8], const unsigned cha
   _mm_storeu_si128(reinterpret_cast<__m128i *>(state + 4), hgfe);
 }
 
+// The words the choice is made from, as this processor gives them. A
+// leaf above the highest is never asked: some processors answer it with
+// another leaf's words.
 bool ProcessorHasShaInstructions() {
+  Sha256::CpuidWords words = {};
   unsigned int eax, ebx, ecx, edx;
-  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-  bool ssse3 = (ecx & (1u << 9)) != 0;
-  bool sse41 = (ecx & (1u << 19)) != 0;
-  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
-  bool sha = (ebx & (1u << 29)) != 0;
-  return ssse3 && sse41 && sha;
+  words.highestLeaf = __get_cpuid_max(0, nullptr);
+  if (words.highestLeaf >= 1) {
+    __cpuid(1, eax, ebx, ecx, edx);
+    words.leaf1Ecx = ecx;
+  }
+  if (words.highestLeaf >= 7) {
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    words.leaf7Ebx = ebx;
+  }
+  return Sha256::HasShaInstructions(words);
 }
 #else
 bool ProcessorHasShaInstructions() {
@@ -257,4 +265,12 @@ Sha256Digest Sha256::Finish() {
 
 bool Sha256::HasShaInstructions() {
   return ProcessorHasShaInstructions();
+}
+
+bool Sha256::HasShaInstructions(const CpuidWords &words) {
+  const uint32_t kSsse3 = 1u << 9;   // leaf 1, ECX
+  const uint32_t kSse41 = 1u << 19;  // leaf 1, ECX
+  const uint32_t kSha = 1u << 29;    // leaf 7, EBX
+  return (words.leaf1Ecx & kSsse3) != 0 && (words.leaf1Ecx & kSse41) != 0 && words.highestLeaf >= 7 &&
+         (words.leaf7Ebx & kSha) != 0;
 }

@@ -34,6 +34,17 @@ class Sha256 {
   // Whether this processor has the SHA instructions that Fastest uses.
   static bool HasShaInstructions();
 
+  // What a processor says of itself through CPUID: the highest leaf it
+  // answers (leaf 0's EAX), leaf 1's ECX and leaf 7's EBX (sub-leaf 0).
+  struct CpuidWords {
+    uint32_t highestLeaf;
+    uint32_t leaf1Ecx;
+    uint32_t leaf7Ebx;
+  };
+  // Whether a processor that answers so has every instruction Fastest
+  // uses: SSSE3 and SSE4.1, and SHA, which only leaf 7 tells.
+  static bool HasShaInstructions(const CpuidWords &words);
+
  private:
   typedef void (*CompressFunction)(uint32_t state[8], const unsigned char *blocks, size_t count);
 

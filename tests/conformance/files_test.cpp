@@ -371,11 +371,13 @@ std::string ReadAll(const std::string &path) {
 }  // namespace
 
 // Names are found whatever the case of their ASCII letters, and a search
-// reports the name as it is stored.
+// reports the name as it is stored; a name is never found as the start of a
+// longer one.
 CONFORMANCE_TEST(NamesAreFoundInAnyCase) {
   TestFolder folder;
   MakeFolder(folder / "Game");
   WriteBytes(folder / "Game\\Patch.pac", "patch");
+  WriteBytes(folder / "Game\\Lumireth.exe.bak", "MZ");
   WriteBytes(folder / "Game\\Lumireth.ini", "[INSTALL]\r\nIsInstall=1\r\nInstallFold=C:\\Game\r\n");
   struct Case {
     std::string path;
@@ -389,6 +391,8 @@ CONFORMANCE_TEST(NamesAreFoundInAnyCase) {
       {folder / "GAME", "Game", 0},
       {folder / "GAME\\missing.pac", "", ERROR_FILE_NOT_FOUND},
       {folder / "GAMES\\patch.pac", "", ERROR_PATH_NOT_FOUND},
+      {folder / "GAME\\LUMIRETH.EXE", "", ERROR_FILE_NOT_FOUND},
+      {folder / "GAM\\patch.pac", "", ERROR_PATH_NOT_FOUND},
   };
   int index = 0;
   for (const Case &c : cases) {

@@ -191,6 +191,8 @@ void SetWindowTextOf(HWND window, const std::u16string &text);
 // The child of a window with that id, or null.
 HWND ChildWithId(HWND parent, int id);
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Makes the window another process's, as GetWindowThreadProcessId tells.
+void SetWindowProcess(HWND window, DWORD processId);
 bool PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void ResetWindows();
 

@@ -29,6 +29,7 @@ struct Entry {
 struct State {
   std::deque<Entry> script;
   std::vector<std::string> scriptErrors;
+  void (*whileBoxWaits)() = nullptr;
   std::vector<Window> transcript;
   std::vector<WindowEvent> windowEvents;
   std::vector<std::string> debug;
@@ -107,6 +108,7 @@ void Record(const char *kind, const layer::DialogView &view, int answer) {
 class ScriptedFront : public layer::Front {
  public:
   int MessageBox(const layer::MessageBoxView &view) override {
+    if (S().whileBoxWaits) S().whileBoxWaits();
     bool okOnly = (view.style & 0xF) == MB_OK;
     int answer = TakeAnswer(okOnly ? IDOK : 0, "a message box", okOnly);
     // Exactly the bytes the ANSI call was given.
@@ -292,6 +294,10 @@ const std::vector<std::string> &ScriptErrors() {
   return S().scriptErrors;
 }
 
+void WhileMessageBoxesWait(void (*action)()) {
+  S().whileBoxWaits = action;
+}
+
 const std::vector<Window> &Transcript() {
   return S().transcript;
 }
@@ -362,6 +368,12 @@ HWND CreateWindowWithProcedure(WNDPROC procedure, const char *className) {
 
 bool PostMessageTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return layer::PostToQueue(window, message, wParam, lParam);
+}
+
+HWND CreateWindowOfProcess(DWORD processId, const char *className) {
+  HWND window = layer::CreateWindowWithProcedure(nullptr, className);
+  layer::SetWindowProcess(window, processId);
+  return window;
 }
 
 int OpenHandles() {

@@ -42,6 +42,11 @@ void BrowserCancel();
 void BrowserSubmit(const std::string &text);
 const std::vector<std::string> &ScriptErrors();
 
+// Runs `action` while each message box is up, before it is answered: what
+// the system may do while a box waits for the player, as asking every
+// window whether the session may end. Null runs nothing.
+void WhileMessageBoxesWait(void (*action)());
+
 // One window the program showed, or a change to one. The texts are in the
 // system's code page, as the ANSI calls take them (a message box's exactly
 // as the ANSI call was given them); the shown texts are what the screen
@@ -142,6 +147,11 @@ bool PostMessageTo(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam =
 // the program's thread has taken it from the queue, or 5 s have passed: a
 // program that serves its windows while it flushes takes it at once.
 void PostDuringFlushes(HWND window, UINT message);
+
+// A window of another process, with that process id: a running updater's,
+// or another program's, as a second start of the program finds them. It
+// is made hidden; a message sent to it is answered with 0.
+HWND CreateWindowOfProcess(DWORD processId, const char *className = "");
 
 // Handles (files and searches) open at the moment, and the browser's item
 // lists not yet freed.

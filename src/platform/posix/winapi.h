@@ -218,6 +218,7 @@ typedef struct tagPAINTSTRUCT {
 #define WS_EX_TOPMOST 0x00000008u
 #define SW_HIDE 0
 #define SW_SHOW 5
+#define SW_MINIMIZE 6
 #define SW_RESTORE 9
 #define SS_LEFT 0x00000000u
 #define SS_NOPREFIX 0x00000080u

@@ -31,6 +31,8 @@ struct Window {
   int barFilled;
   int barWidth;
   std::u16string shutdownReason;  // empty unless one is registered
+  bool minimised = false;         // by SW_MINIMIZE, until SW_RESTORE
+  DWORD processId = 0;            // of another process; 0 for this one
 };
 
 // A class the program registered: its procedure and name, and whether it
@@ -157,6 +159,11 @@ HWND ChildWithId(HWND parent, int id) {
   for (const auto &entry : Windows())
     if (entry.second.parent == parent && entry.second.id == id) return entry.first;
   return nullptr;
+}
+
+void SetWindowProcess(HWND window, DWORD processId) {
+  auto it = Windows().find(window);
+  if (it != Windows().end()) it->second.processId = processId;
 }
 
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -394,6 +401,22 @@ HWND Create(DWORD exStyle, const char *className, const std::u16string &text, DW
   return window;
 }
 
+// What ShowWindow does to a window: every command but SW_HIDE shows it, and
+// showing it asks for its first paint; SW_MINIMIZE minimises it and
+// SW_RESTORE restores it, while SW_SHOW and SW_HIDE leave it minimised or
+// not, as on Windows. The result tells whether it was visible before.
+BOOL Show(HWND window, Window &w, int command) {
+  bool wasVisible = (w.style & WS_VISIBLE) != 0;
+  if (command == SW_MINIMIZE) w.minimised = true;
+  if (command == SW_RESTORE) w.minimised = false;
+  bool show = command != SW_HIDE;
+  if (show == wasVisible) return wasVisible;
+  w.style = show ? w.style | WS_VISIBLE : w.style & ~WS_VISIBLE;
+  w.invalid = show;
+  if (show && IsShownToFront(w)) layer::CurrentFront().WindowShown(ViewOf(window));
+  return wasVisible;
+}
+
 }  // namespace
 
 extern "C" {
@@ -456,28 +479,24 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-// Showing a window asks for its first paint. The result tells whether it
-// was visible before.
 BOOL ShowWindow(HWND window, int command) {
   layer::Enter("ShowWindow", nullptr, {reinterpret_cast<uintptr_t>(window), static_cast<uint64_t>(command)});
   auto it = Windows().find(window);
   if (it == Windows().end()) return FALSE;
-  Window &w = it->second;
-  bool wasVisible = (w.style & WS_VISIBLE) != 0;
-  bool show = command != SW_HIDE;
-  if (show == wasVisible) return wasVisible;
-  w.style = show ? w.style | WS_VISIBLE : w.style & ~WS_VISIBLE;
-  w.invalid = show;
-  if (show && IsShownToFront(w)) layer::CurrentFront().WindowShown(ViewOf(window));
-  return wasVisible;
+  return Show(window, it->second, command);
 }
 
-// The thread has one queue and every window is its own, so the call that
-// does not wait for the window's thread does the same at once.
+// The thread has one queue and every window of the process is its own, so
+// the call that does not wait for the window's thread does the same at
+// once; for a window of another process it only says the change was asked.
 BOOL ShowWindowAsync(HWND window, int command) {
   layer::Enter("ShowWindowAsync", nullptr,
                {reinterpret_cast<uintptr_t>(window), static_cast<uint64_t>(command)});
-  return layer::IsWindowHandle(window) ? TRUE : FALSE;
+  auto it = Windows().find(window);
+  if (it == Windows().end()) return FALSE;
+  bool otherProcess = it->second.processId != 0;
+  BOOL wasVisible = Show(window, it->second, command);
+  return otherProcess ? TRUE : wasVisible;
 }
 
 // What the program leaves to the default handling: a paint is taken as done.
@@ -638,14 +657,17 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
   return TRUE;
 }
 
-// Every window belongs to this process's one thread.
+// A window belongs to this process's one thread, or to the one thread of
+// the process a test gave it to.
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
-  if (!layer::IsWindowHandle(window)) {
+  auto it = Windows().find(window);
+  if (it == Windows().end()) {
     if (processId) *processId = 0;
     return 0;
   }
-  if (processId) *processId = static_cast<DWORD>(getpid());
-  return 1;
+  DWORD owner = it->second.processId;
+  if (processId) *processId = owner ? owner : static_cast<DWORD>(getpid());
+  return owner ? owner + 1 : 1;
 }
 
 BOOL IsWindowVisible(HWND window) {
@@ -653,8 +675,9 @@ BOOL IsWindowVisible(HWND window) {
   return it != Windows().end() && (it->second.style & WS_VISIBLE) ? TRUE : FALSE;
 }
 
-BOOL IsIconic(HWND) {
-  return FALSE;
+BOOL IsIconic(HWND window) {
+  auto it = Windows().find(window);
+  return it != Windows().end() && it->second.minimised ? TRUE : FALSE;
 }
 
 BOOL SetForegroundWindow(HWND window) {
