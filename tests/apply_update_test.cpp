@@ -605,13 +605,9 @@ TEST_F(RunTest, TheSessionCannotEndWhileTheFilesAreReplaced) {
       after += ended && (call.name == "MessageBoxA" || call.name == "MessageBoxW");
     }
     EXPECT_EQ(after, c.messagesAfterTheBlock);
-    // And while they wait for the player, no window of the program refuses
-    // either. These are the run's own messages: the record's own is shown
-    // from inside its save, while the block still holds.
-    ASSERT_GE(g_AnswersDuringMessages.size(), c.messagesAfterTheBlock);
-    for (size_t i = g_AnswersDuringMessages.size() - c.messagesAfterTheBlock;
-         i < g_AnswersDuringMessages.size(); ++i)
-      EXPECT_EQ(g_AnswersDuringMessages[i], TRUE) << "message " << i;
+    // And while they wait for the player, the record's own among them, no
+    // window of the program refuses either.
+    EXPECT_EQ(g_AnswersDuringMessages, std::vector<LRESULT>(c.messagesAfterTheBlock, TRUE));
   }
 }
 
