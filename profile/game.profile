@@ -17,7 +17,7 @@ UPDATE_FILE=patch.pac
 UPDATE_FILE=data.pac
 
 # Caption of every message box of the updater, and the program's name in
-# the file's properties, its manifest and its signature.
+# the file's properties and its manifest.
 CAPTION=ミルフェネア 更新プログラム
 # Title text of the folder browser, when the game's folder must be chosen.
 BROWSE_PROMPT=ミルフェネアのフォルダーを選択して下さい。
@@ -38,6 +38,27 @@ OVERWRITE_QUESTION=既に更新処理が行われています。\r\n上書き処
 # here, so the program asks its own, which warns that the save data becomes
 # unusable; an update that keeps the saves says so instead, as in
 # SAVE_DATA_QUESTION=更新を適用しますか？\nセーブデータはそのまま使用できます。
+
+# Japanese only: a player on a Windows in any language reads the texts
+# above. For English as well, shown to players whose Windows is not in
+# Japanese, add LANGUAGES=ja en and the English form of each text (any
+# character; the same escapes), as in
+# LANGUAGES=ja en
+# CAPTION_EN=Milfenea Updater
+# BROWSE_PROMPT_EN=Choose the folder where Milfenea is installed.
+# DIALOG_TITLE_EN=Update
+# DIALOG_LEAD_TEXT_EN=The update will be applied to the folder below.
+# DONE_MESSAGE_EN=The update is complete.
+# OVERWRITE_QUESTION_EN=This update has already been applied.\r\nApply it again?
+# SAVE_DATA_QUESTION_EN may be left out while SAVE_DATA_QUESTION is: it is
+# then the English of the program's own question ("Your save data will no
+# longer work after this update.\nDo you want to continue?"); a profile
+# with a SAVE_DATA_QUESTION of its own must give its English too.
+
+# The program name the signature carries, which holds ASCII only: this
+# entry when given, else the English caption, else none (the Japanese
+# caption cannot go there), as in
+# SIGNATURE_NAME=Milfenea Updater
 
 # The file's properties and the manifest: product and maker as shown there,
 # the version of this update (four numbers), and the manifest's identity.

@@ -4,6 +4,9 @@
     update_digests.py PROFILE OUTPUT_HEADER [FOLDER] write the header
     update_digests.py --check PROFILE FOLDER         check only
     update_digests.py --list PROFILE FOLDER          the files' paths, one a line
+    update_digests.py --sums PROFILE FOLDER          each file's size in bytes, its
+                                                     SHA-256 in hex and its name,
+                                                     one file a line
 
 PROFILE is the product profile (profile/game.profile shows its form); FOLDER
 holds the update files it names, as they will be handed to the players. The
@@ -13,8 +16,10 @@ update.exe checks every file against before it writes a byte. Without
 FOLDER it defines UPDATE_DIGESTS_TAKEN as 0 and no digests, and the program
 checks nothing, as a build made without them.
 
-A file the folder lacks (or that is not a plain file) stops it with the
-file's name; other files in the folder are not its concern. Only Python's
+Files are read in chunks, so that one of any size (4 GiB and more) takes
+little memory. A file the folder lacks (or that is not a plain file) stops
+it with the file's name; other files in the folder are not its concern.
+Only Python's
 standard library is used; a header whose bytes would not change is left
 alone, so that nothing is rebuilt for nothing.
 """
@@ -80,11 +85,11 @@ def header(profile, folder):
 
 
 def main(argv):
-    mode = argv[1] if len(argv) > 1 and argv[1] in ("--check", "--list") else None
+    mode = argv[1] if len(argv) > 1 and argv[1] in ("--check", "--list", "--sums") else None
     args = argv[2:] if mode else argv[1:]
     if len(args) not in ((2,) if mode else (2, 3)):
         sys.stderr.write("usage: update_digests.py PROFILE OUTPUT_HEADER [FOLDER]\n"
-                         "       update_digests.py --check|--list PROFILE FOLDER\n")
+                         "       update_digests.py --check|--list|--sums PROFILE FOLDER\n")
         return 2
     profile = args[0]
     folder = args[1] if mode else (args[2] if len(args) == 3 else "")
@@ -92,6 +97,11 @@ def main(argv):
         if mode == "--list":
             if folder:
                 sys.stdout.write("".join(path + "\n" for path in paths_of(profile, folder)))
+            return 0
+        if mode == "--sums":
+            for path in paths_of(profile, folder):
+                size, digest = digest_of(path)
+                sys.stdout.write("%d %s %s\n" % (size, digest.hex(), os.path.basename(path)))
             return 0
         if mode == "--check":
             if folder:

@@ -6,34 +6,24 @@
 # profile_game_name, profile_dialog_title, profile_dialog_lead_text,
 # profile_done_message, profile_overwrite_question, profile_product_name,
 # profile_company_name, profile_version, profile_assembly_name,
-# profile_save_data_question (each text as written, \r and \n not yet
-# turned into line breaks; the save-data question is the program's default
-# when the profile has none) and the array profile_update_files. The build
-# checks the profile; this only reads it.
+# profile_save_data_question, profile_languages (ja, or ja en), the English
+# texts profile_caption_en to profile_save_data_question_en (empty without
+# English) and profile_signature_name: each text as written, \r and \n not
+# yet turned into line breaks, an entry left out holding its default. It
+# sets the array profile_update_files too, and profile_name_in_signature,
+# the program name the signature is to carry, exactly as it goes in (empty
+# for none), and profile_name_in_signature_why: where the name comes from,
+# or why there is none.
+#
+# The profile is read by profile/make_profile.py, as the build reads it, so
+# every line means the same to the scripts as to the build; a profile the
+# build refuses fails here with the same message.
+profile_reader=$(cd "$(dirname "${BASH_SOURCE[0]}")/../profile" && pwd)/make_profile.py
+
 read_profile() {
-  local line key first=1
-  profile_update_files=()
-  # shellcheck disable=SC2034  # read by the scripts that source this file
-  profile_save_data_question='この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？'
-  [ -r "$1" ] || { echo "no product profile at $1" >&2 && return 1; }
-  while IFS= read -r line || [ -n "$line" ]; do
-    line=${line%$'\r'}
-    # The byte order mark some editors write at the start of a UTF-8 file.
-    if [ $first = 1 ]; then
-      line=${line#$'\xef\xbb\xbf'}
-      first=0
-    fi
-    case $line in '' | '#'*) continue ;; esac
-    key=${line%%=*}
-    case $key in
-      UPDATE_FILE) profile_update_files+=("${line#*=}") ;;
-      CAPTION | BROWSE_PROMPT | MAKER_FOLDER | GAME_NAME | DIALOG_TITLE | DIALOG_LEAD_TEXT | DONE_MESSAGE | \
-        OVERWRITE_QUESTION | PRODUCT_NAME | COMPANY_NAME | VERSION | ASSEMBLY_NAME | SAVE_DATA_QUESTION)
-        printf -v "profile_${key,,}" '%s' "${line#*=}"
-        ;;
-      *) echo "$1: unknown entry $key" >&2 && return 1 ;;
-    esac
-  done <"$1"
+  local assignments
+  assignments=$(python3 "$profile_reader" --shell "$1") || return 1
+  eval "$assignments"
 }
 
 # The profile a build was made with: the copy the build keeps in its folder.

@@ -82,6 +82,7 @@ if ! errors=$(python3 "$source_dir/profile/make_profile.py" --check "$profile" "
   fail "fix the product profile, then run release.sh again"
 fi
 read_profile "$profile" || fail "cannot read the product profile $profile"
+# shellcheck disable=SC2154  # set by read_profile
 for name in "${profile_update_files[@]}"; do
   [ "${name,,}" != update.exe ] ||
     fail "$profile: UPDATE_FILE $name has the name of the update program itself, which the release puts beside the update files; rename the file"
@@ -152,8 +153,9 @@ done
 staging=$(mktemp -d "$(dirname "$out")/.$(basename "$out").making.XXXXXX") ||
   fail "cannot write in $(dirname "$out"); name a folder where you may write"
 chmod 755 "$staging"
+# A file's holes stay holes in its copy (a test's large file is sparse).
 for file in "${profile_update_files[@]}"; do
-  cp "$updates/$file" "$staging/$file" && cmp -s "$updates/$file" "$staging/$file" ||
+  cp --sparse=always "$updates/$file" "$staging/$file" && cmp -s "$updates/$file" "$staging/$file" ||
     fail "cannot copy $updates/$file into the release (is the disk full?)"
 done
 
@@ -197,38 +199,50 @@ made=1
 # A profile text as shown: escapes made characters, each line indented.
 shown() { printf '%b\n' "$1" | tr -d '\r' | sed "s/^/$2/"; }
 digits() { sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta' <<<"$1"; }
+# A size in GiB with two decimals, rounded down, so that a file just under
+# 4 GiB never reads as 4.00.
+gib() { printf '%d.%02d' $(($1 / 1073741824)) $(($1 * 100 / 1073741824 % 100)); }
+# A file's line of the report: its name, its size in bytes and in GiB, and
+# its SHA-256.
+file_line() {
+  printf '  %-20s %14s bytes (%s GiB)  SHA-256 %s\n' "$1" "$(digits "$2")" "$(gib "$2")" "$3"
+}
 
 # What was made, and what a player will see, the texts from the profile.
 # shellcheck disable=SC2154  # the profile's texts, set by read_profile
 report() {
-  local file program_name publisher issuer
+  local size digest file publisher issuer
   echo
   echo "Made the release $out in $((SECONDS - started)) s:"
-  for file in update.exe "${profile_update_files[@]}"; do
-    printf '  %-20s %14s bytes  SHA-256 %s\n' "$file" "$(digits "$(stat -c %s "$out/$file")")" \
-      "$(sha256sum <"$out/$file" | cut -d ' ' -f 1)"
-  done
+  file_line update.exe "$(stat -c %s "$out/update.exe")" "$(sha256sum <"$out/update.exe" | cut -d ' ' -f 1)"
+  # The update files read once more, in the profile's order.
+  python3 "$source_dir/profile/update_digests.py" --sums "$profile" "$out" >"$work/sums" ||
+    fail "cannot read the update files in $out"
+  while read -r size digest file; do file_line "$file" "$size" "$digest"; done <"$work/sums"
   echo "update.exe checks the size and SHA-256 of each update file beside it before it writes a byte."
   if [ -z "$signer" ]; then
     echo "update.exe is not signed (no SIGN_PKCS12)."
-    program_name=update.exe
     publisher="Unknown (Windows names no publisher for a program that is not signed)"
   elif certificate_is_self_signed "$work/signer.pem"; then
     echo "update.exe is signed by \"$signer\", a self-signed certificate: the signature verifies against it."
-    program_name=update.exe
     publisher="Unknown (Windows trusts no self-signed certificate; the signature only shows the file unchanged)"
   else
     issuer=$(certificate_issuer_name "$work/signer.pem")
     echo "update.exe is signed by \"$signer\", issued by \"$issuer\": the signature verifies up to the authority's root."
-    program_name=$(printf '%b' "$profile_caption")
     publisher="$signer (Verified publisher; Unknown on a Windows that does not trust \"$issuer\")"
+  fi
+  if [ -n "$signer" ]; then
+    if [ -n "$profile_name_in_signature" ]; then
+      echo "The signature carries the program name \"$profile_name_in_signature\" ($profile_name_in_signature_why)."
+    else
+      echo "The signature carries no program name: $profile_name_in_signature_why."
+    fi
   fi
   [ -z "${SIGN_TIMESTAMP_URL:-}" ] || [ -z "$signer" ] || echo "The signature is time-stamped by $SIGN_TIMESTAMP_URL."
 
   echo
   echo "A player who runs update.exe from this folder sees:"
   echo "1. Windows' elevation prompt (User Account Control):"
-  echo "     Program name: $program_name"
   echo "     Publisher: $publisher"
   echo "2. The save-data question (Yes goes on, No ends), captioned \"$(printf '%b' "$profile_caption")\":"
   shown "$profile_save_data_question" '     '
@@ -243,5 +257,18 @@ report() {
   shown "$profile_done_message" '     '
   echo "If an update file beside update.exe is damaged or of another update, it writes nothing and shows, for instance:"
   shown "更新ファイル「${profile_update_files[0]}」が壊れているか、別の更新のファイルです。\n配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから実行してください。" '     '
+  [ "$profile_languages" = "ja en" ] || return 0
+  echo
+  echo "The profile has English (LANGUAGES=ja en): a player whose Windows is not in Japanese reads its English texts instead:"
+  echo "2. The save-data question, captioned \"$(printf '%b' "$profile_caption_en")\":"
+  shown "$profile_save_data_question_en" '     '
+  echo "3. The confirmation dialog \"$(printf '%b' "$profile_dialog_title_en")\":"
+  shown "$profile_dialog_lead_text_en" '     '
+  echo "   the question when the update is already in place:"
+  shown "$profile_overwrite_question_en" '     '
+  echo "   the folder browser:"
+  shown "$profile_browse_prompt_en" '     '
+  echo "4. The done message:"
+  shown "$profile_done_message_en" '     '
 }
 report

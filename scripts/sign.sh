@@ -10,10 +10,12 @@
 #                     signature stays valid after the certificate expires
 #                     (needs the network)
 #
-# The program name in the signature is the product profile's caption: from
-# the profile the build kept beside UNSIGNED.exe (profile/product.profile in
-# its build folder), else from profile/game.profile. Whatever goes wrong,
-# no file is left at SIGNED.exe.
+# The program name in the signature comes from the product profile the
+# build kept beside UNSIGNED.exe (profile/product.profile in its build
+# folder), else from profile/game.profile: its SIGNATURE_NAME, else its
+# English caption (CAPTION_EN). The signature holds that name as ASCII
+# only, so a profile with neither signs without a program name. Whatever
+# goes wrong, no file is left at SIGNED.exe.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=profile.sh
@@ -52,11 +54,14 @@ certificate_check "$certificates" || fail "$certificate_fault"
 profile=$(build_profile "$(dirname "$in")")
 [ -f "$profile" ] || profile=$here/../profile/game.profile
 read_profile "$profile" || fail "cannot read the product profile $profile"
+# shellcheck disable=SC2154  # the name and its source, set by read_profile
+name=$profile_name_in_signature name_why=$profile_name_in_signature_why
 
 # Signed into a file beside the output, which takes the output's name only
 # when the signature is complete.
 partial=$(mktemp "$(dirname "$out")/.signing.XXXXXX")
-options=(sign -pkcs12 "$SIGN_PKCS12" -h sha256 -n "$profile_caption")
+options=(sign -pkcs12 "$SIGN_PKCS12" -h sha256)
+[ -z "$name" ] || options+=(-n "$name")
 [ -n "$SIGN_PASSWORD" ] && options+=(-readpass -)
 [ -n "${SIGN_TIMESTAMP_URL:-}" ] && options+=(-ts "$SIGN_TIMESTAMP_URL")
 rm -f "$partial"
@@ -67,4 +72,10 @@ fi
 rm -f "$partial.log"
 chmod 755 "$partial"
 mv "$partial" "$out"
-echo "Signed $out as \"$profile_caption\" (SHA-256$([ -n "${SIGN_TIMESTAMP_URL:-}" ] && echo ", time-stamped"))"
+how=SHA-256
+[ -z "${SIGN_TIMESTAMP_URL:-}" ] || how+=", time-stamped"
+if [ -n "$name" ]; then
+  echo "Signed $out ($how) with the program name \"$name\" ($name_why)"
+else
+  echo "Signed $out ($how) without a program name: $name_why"
+fi

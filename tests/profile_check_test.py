@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The product profile's check, as a maker meets it.
 
-    profile_check_test.py SOURCE_FOLDER CMAKE NINJA [unittest arguments]
+    profile_check_test.py SOURCE_FOLDER CMAKE NINJA CXX [unittest arguments]
 
 ProfileCheck runs profile/make_profile.py on small profiles: each bad one
 must be refused with the file, the line, the entry and what to do; the good
-ones must give the texts the build compiles and a copy the scripts read.
+ones must give the texts the build compiles (CXX compiles them), the
+manifest, and the same values to the scripts' reader (scripts/profile.sh).
 UpdateDigests runs profile/update_digests.py on small update folders.
 ConfigureTime configures the linux preset in scratch folders: a bad profile
 stops it before anything is compiled, an edit of the profile is checked
@@ -19,8 +20,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree
 
-SOURCE, CMAKE, NINJA = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+SOURCE, CMAKE, NINJA, CXX = sys.argv[1:5] if len(sys.argv) >= 5 else (None, None, None, None)
 
 # Every entry of a good profile but the update files.
 GOOD = {
@@ -37,6 +39,15 @@ GOOD = {
     "VERSION": "1.0.1.0",
     "ASSEMBLY_NAME": "Belvorant.Lumireth.Update",
 }
+# The English texts of a good profile with English.
+GOOD_EN = {
+    "CAPTION_EN": "Milfenea Updater",
+    "BROWSE_PROMPT_EN": "Choose the folder where Milfenea is installed.",
+    "DIALOG_TITLE_EN": "Update",
+    "DIALOG_LEAD_TEXT_EN": "The update will be applied to the folder below.",
+    "DONE_MESSAGE_EN": "The update is complete.",
+    "OVERWRITE_QUESTION_EN": "This update has already been applied.\\r\\nApply it again?",
+}
 # The save-data question of a profile that has none, as a C literal.
 DEFAULT_QUESTION = '"この更新プログラムを実行すると、セーブデータは使用できなくなります。\\nよろしいですか？"'
 
@@ -50,6 +61,15 @@ def profile(*lines, without=()):
     if "UPDATE_FILE" not in given and "UPDATE_FILE" not in without:
         rest.append("UPDATE_FILE=patch.pac")
     return "\n".join(list(lines) + rest) + "\n"
+
+
+def english(*lines, without=()):
+    """A profile with English: LANGUAGES=ja en on line 1, then the lines
+    given, then every English text of a good one that they do not give but
+    those named in without, then the rest as profile() makes it."""
+    given = {line.partition("=")[0] for line in lines}
+    texts = ["%s=%s" % (k, v) for k, v in GOOD_EN.items() if k not in given and k not in without]
+    return profile("LANGUAGES=ja en", *lines, *texts)
 
 
 # A bad profile, the line its message names (None: the file alone) and the
@@ -107,10 +127,49 @@ BAD = [
     (profile("VERSION=1.0.1"), 1, ["VERSION must be four numbers from 0 to 65535, as 1.0.1.0"]),
     (profile("VERSION=1.0.1.65536"), 1, ["VERSION must be four numbers"]),
     (profile("ASSEMBLY_NAME=Belvorant Update"), 1, ["ASSEMBLY_NAME may hold only letters, digits"]),
+    # Names the run itself writes beside the update files: its new files
+    # under '~' names, and the install record.
+    (profile("UPDATE_FILE=patch.pac", "UPDATE_FILE=~atch.pac"), 2,
+     ["UPDATE_FILE '~atch.pac' begins with '~'", "delete or overwrite this file",
+      "rename the file so that its name does not begin with '~'"]),
+    (profile("UPDATE_FILE=setup.DAT"), 1,
+     ["UPDATE_FILE 'setup.DAT' is the name of the install record Setup.dat", "over the one it had just copied",
+      "give the file another name"]),
+    # Control characters, and line breaks where a text is one line.
+    (profile("DONE_MESSAGE=更新が\t終了しました。"), 1,
+     ["DONE_MESSAGE holds the control character U+0009", "remove it", "a line break is written \\n"]),
+    (profile("CAPTION=更新\x7f"), 1, ["CAPTION holds the control character U+007F"]),
+    (profile("DIALOG_TITLE=更新\\r\\n処理"), 1,
+     ["DIALOG_TITLE cannot hold a line break: it is the confirmation dialog's title; write it on one line"]),
+    (profile("DIALOG_LEAD_TEXT=下記の\\nインストール先"), 1, ["DIALOG_LEAD_TEXT cannot hold a line break"]),
+    (english("CAPTION_EN=Milfenea\\nUpdater"), 2, ["CAPTION_EN cannot hold a line break"]),
+    (english("DONE_MESSAGE_EN=Done.\x85"), 2, ["DONE_MESSAGE_EN holds the control character U+0085"]),
+    # Languages.
+    (profile("LANGUAGES=en"), 1,
+     ["LANGUAGES 'en' is not one the program knows", "write LANGUAGES=ja en", "remove the line for Japanese alone"]),
+    (profile("LANGUAGES=ja,en"), 1, ["LANGUAGES 'ja,en' is not one the program knows"]),
+    (profile("LANGUAGES=ja en "), 1, ["LANGUAGES 'ja en ' is not one the program knows"]),
+    (profile("LANGUAGES="), 1, ["LANGUAGES is empty; write ja en for Japanese and English"]),
+    (profile("CAPTION_EN=Milfenea Updater", "LANGUAGES=ja"), 1,
+     ["CAPTION_EN is an English text, but the profile does not ask for English", "add the line LANGUAGES=ja en",
+      "or remove the line"]),
+    (english("SAVE_DATA_QUESTION=セーブデータはそのまま使えます。"), 2,
+     ["SAVE_DATA_QUESTION is the profile's own, but no SAVE_DATA_QUESTION_EN gives its English",
+      "will no longer work", "add SAVE_DATA_QUESTION_EN="]),
+    # The program name in the signature is ASCII.
+    (profile("SIGNATURE_NAME=Milfenea Updater™"), 1,
+     ["SIGNATURE_NAME: the character '™' (U+2122) is not printable ASCII", "holds ASCII only",
+      "write the name with ASCII letters"]),
+    (profile("SIGNATURE_NAME=Milfenea\\nUpdater"), 1,
+     ["SIGNATURE_NAME: the control character U+000A is not printable ASCII"]),
     # Not UTF-8: saved in Shift-JIS.
     ("CAPTION=更新".encode("cp932") + b"\n" + profile(without=("CAPTION",)).encode("utf-8"), 1,
      ["the byte 0x8D is not UTF-8; save the profile as UTF-8"]),
 ]
+# Each English text a profile with English must give, left out.
+BAD += [(english(without=(key,)), 1,
+         ["LANGUAGES=ja en asks for English, but the profile gives no %s;" % key, "add a line NAME=text for each",
+          "players whose Windows is not in Japanese"]) for key in GOOD_EN]
 
 
 class ProfileCheck(unittest.TestCase):
@@ -167,6 +226,115 @@ class ProfileCheck(unittest.TestCase):
         self.assertIn('#define PROFILE_SAVE_DATA_QUESTION "適用しますか？\\nセーブデータは\\\\そのまま\\"です\\"。"\n',
                       header)
 
+    def compile_and_run(self, header_folder, checks):
+        """Compiles a program that includes the texts header as the build
+        does and returns what the checks, C++ statements that add 1 to bad
+        for each text that differs, found."""
+        source = os.path.join(self.folder, "texts_check.cpp")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write('#include <string>\n#include "product_profile_texts.h"\n'
+                    "int main() {\n  int bad = 0;\n%s  return bad;\n}\n" % "".join("  %s\n" % c for c in checks))
+        program = os.path.join(self.folder, "texts_check")
+        done = subprocess.run([CXX, "-std=c++17", "-Wall", "-Werror", "-finput-charset=UTF-8", "-fexec-charset=CP932",
+                               "-I", header_folder, source, "-o", program], capture_output=True, encoding="utf-8")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        return subprocess.run([program]).returncode
+
+    def test_english_texts_are_utf16_literals_that_compile_to_the_texts(self):
+        # Written in the profile with its escapes; what each must read.
+        texts = {
+            "CAPTION_EN": ("Café «Sora» Updater", "Café «Sora» Updater"),
+            "BROWSE_PROMPT_EN": ("Choose “Sora”\\r\\nthen OK.", "Choose “Sora”\r\nthen OK."),
+            "DIALOG_TITLE_EN": ("Update 'Ω'", "Update 'Ω'"),
+            "DIALOG_LEAD_TEXT_EN": ("Into C:\\\\Games, \"as is\"", "Into C:\\Games, \"as is\""),
+            "DONE_MESSAGE_EN": ("Done ✓ 𝄞\\nEnjoy.", "Done ✓ 𝄞\nEnjoy."),
+            "OVERWRITE_QUESTION_EN": ("Again?", "Again?"),
+        }
+        header, _ = self.make(english(*("%s=%s" % (k, v[0]) for k, v in texts.items())))
+        self.assertIn("#define PROFILE_HAS_ENGLISH 1\n", header)
+        english_lines = header[header.index("#define PROFILE_HAS_ENGLISH"):]
+        self.assertTrue(english_lines.isascii(), english_lines)
+        # Left out, the save-data question's English is the program's own.
+        texts["SAVE_DATA_QUESTION_EN"] = (None, "Your save data will no longer work after this update.\n"
+                                                "Do you want to continue?")
+
+        def literal(text):  # the text itself in a UTF-8 literal
+            return 'u"%s"' % text.replace("\\", "\\\\").replace('"', '\\"').replace("\r", "\\r").replace("\n", "\\n")
+
+        checks = ["bad += std::u16string(PROFILE_%s) != %s;" % (k, literal(v[1])) for k, v in texts.items()]
+        # The Japanese texts compile as before beside them.
+        checks.append('bad += std::string(PROFILE_DONE_MESSAGE) != "更新処理が終了しました。";')
+        self.assertEqual(self.compile_and_run(os.path.join(self.folder, "out"), checks), 0)
+
+    def test_a_profile_without_english_has_none_and_its_other_texts_as_before(self):
+        header, _ = self.make(profile())
+        english_lines = "".join("#define PROFILE_%s nullptr\n" % k for k in list(GOOD_EN) + ["SAVE_DATA_QUESTION_EN"])
+        self.assertTrue(header.endswith('"patch.pac", \n#define PROFILE_HAS_ENGLISH 0\n' + english_lines), header)
+        checks = ["bad += PROFILE_%s != nullptr;" % k for k in list(GOOD_EN) + ["SAVE_DATA_QUESTION_EN"]]
+        self.assertEqual(self.compile_and_run(os.path.join(self.folder, "out"), checks), 0)
+
+    def test_manifest_holds_the_caption_escaped(self):
+        caption = "<更新> & \"ミルフェネア\" 'α'"
+        out = os.path.join(self.folder, "out")
+        # The manifest, and a template with the caption in attributes of
+        # either quote as well.
+        attributes = os.path.join(self.folder, "attributes.xml.in")
+        with open(attributes, "w", encoding="utf-8") as f:
+            f.write("<a single='@CAPTION@' double=\"@CAPTION@\">@CAPTION@</a>\n")
+        done = self.run_script(profile("CAPTION=" + caption), self.path, out, attributes)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        manifest = xml.etree.ElementTree.parse(os.path.join(out, "update.manifest"))
+        description = manifest.find("{urn:schemas-microsoft-com:asm.v1}description")
+        self.assertEqual(description.text, caption)
+        element = xml.etree.ElementTree.parse(os.path.join(out, "attributes.xml")).getroot()
+        self.assertEqual((element.get("single"), element.get("double"), element.text), (caption, caption, caption))
+
+    def test_name_in_signature_is_ascii_from_the_profile(self):
+        cases = [
+            # The profile, the name the signature carries, and words of why.
+            (profile(), "", "neither an English caption (CAPTION_EN, with LANGUAGES=ja en) nor a SIGNATURE_NAME"),
+            (profile("SIGNATURE_NAME=Kumo\\\\Soft 'Updater' \"2\""), "Kumo\\Soft 'Updater' \"2\"",
+             "the profile's SIGNATURE_NAME"),
+            (english("CAPTION_EN=Milfenea \\\\ Updater"), "Milfenea \\ Updater", "the profile's CAPTION_EN"),
+            (english("SIGNATURE_NAME=Milfenea Patch"), "Milfenea Patch", "the profile's SIGNATURE_NAME"),
+            (english("CAPTION_EN=Café Updater"), "", "CAPTION_EN holds characters other than ASCII"),
+        ]
+        for text, name, why in cases:
+            with self.subTest(name=name, why=why):
+                values = self.read_in_bash(text, "profile_name_in_signature", "profile_name_in_signature_why")
+                self.assertEqual(values[0], name)
+                self.assertIn(why, values[1])
+
+    def read_in_bash(self, text, *names):
+        """The values scripts/profile.sh's read_profile gives the variables
+        named, then the update files."""
+        with open(self.path, "wb") as f:
+            f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
+        script = ('source "$1/scripts/profile.sh" && read_profile "$2" || exit 1\n'
+                  'for name in "${@:3}"; do printf "%s\\0" "${!name}"; done\n'
+                  'printf "%s\\0" "${profile_update_files[@]}"\n')
+        done = subprocess.run(["bash", "-c", script, "bash", SOURCE, self.path] + list(names), capture_output=True,
+                              encoding="utf-8")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        return done.stdout.split("\0")[:-1]
+
+    def test_blank_lines_and_lines_of_spaces_are_read_alike_by_the_build_and_the_scripts(self):
+        lines = profile("", "   ", "UPDATE_FILE=patch.pac", " \t ", "\t", "UPDATE_FILE=data.pac",
+                        "OVERWRITE_QUESTION=上書き\\r\\nしますか？").replace("\n", "\r\n")
+        done = self.run_script(lines, "--check", self.path)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        header, _ = self.make(lines)
+        self.assertIn('#define PROFILE_UPDATE_FILES "patch.pac", "data.pac", \n', header)
+        values = self.read_in_bash(lines, "profile_caption", "profile_overwrite_question", "profile_languages")
+        self.assertEqual(values, [GOOD["CAPTION"], "上書き\\r\\nしますか？", "ja", "patch.pac", "data.pac"])
+
+        # A profile the build refuses, the scripts refuse with its message.
+        bad = profile("CAPTION=Café")
+        build = self.run_script(bad, "--check", self.path)
+        script = 'source "$1/scripts/profile.sh" && read_profile "$2"'
+        scripts = subprocess.run(["bash", "-c", script, "bash", SOURCE, self.path], capture_output=True,
+                                 encoding="utf-8")
+        self.assertEqual((scripts.returncode, scripts.stdout, scripts.stderr), (1, "", build.stderr))
 
     def test_version_resource_keeps_backslashes_and_quotes_of_the_texts(self):
         out = os.path.join(self.folder, "out")
@@ -221,7 +389,7 @@ class UpdateDigests(unittest.TestCase):
                         self.put(name)
                 header = os.path.join(self.folder, "update_digests.h")
                 for args in (["--check", self.profile, folder], ["--list", self.profile, folder],
-                             [self.profile, header, folder]):
+                             ["--sums", self.profile, folder], [self.profile, header, folder]):
                     done = self.run_script(*args)
                     self.assertEqual(done.returncode, 1, done.stderr)
                     self.assertTrue(done.stderr.startswith("update files: " + message), done.stderr)
@@ -248,6 +416,9 @@ class UpdateDigests(unittest.TestCase):
         done = self.run_script("--list", self.profile, self.updates)
         self.assertEqual(done.stdout, "".join(os.path.join(self.updates, name) + "\n"
                                               for name in ("patch.pac", "data.pac")))
+        # As the release prints them.
+        done = self.run_script("--sums", self.profile, self.updates)
+        self.assertEqual(done.stdout, "0 %s patch.pac\n3 %s data.pac\n" % (empty, abc))
 
         # Without a folder the program checks no digest.
         done = self.run_script(self.profile, header)
@@ -307,4 +478,4 @@ class ConfigureTime(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:])
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:])

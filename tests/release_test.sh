@@ -6,9 +6,13 @@
 # self-signed certificate, is made and checked: its folder holds exactly
 # update.exe and the update files, byte for byte; the signature verifies
 # against that certificate alone; update.exe carries the update files'
-# digests; and the report names every file and what a player will see.
-# The release is kept in OUT_FOLDER for the run under Wine.
+# digests; and the report names every file with its size and SHA-256, the
+# program name in the signature, and what a player will see. The release
+# is kept in OUT_FOLDER for the run under Wine. Last, an unsigned release
+# of one sparse file over 4 GiB: its size and SHA-256 as sha256sum gives
+# them.
 #   release_test.sh SOURCE_DIR PROFILE OUT_FOLDER
+# shellcheck disable=SC2154  # the profile's values, set by read_profile
 set -uo pipefail
 source_dir=$1
 profile=$2
@@ -124,27 +128,81 @@ unsigned=$(od -An -tu4 -j $((pe + 24 + 96 + 4 * 8)) -N 4 "$kept/update.exe" | tr
   fail "update.exe holds ${unsigned:-?} bytes before its signature, more than 204,800"
 echo "update.exe holds $unsigned bytes before its signature"
 
-# The digests of the files handed out, as the bytes update.exe holds.
-exe_bytes=$(od -An -v -tx1 "$kept/update.exe" | tr -d ' \n')
-for file in "${profile_update_files[@]}"; do
-  digest=$(sha256sum <"$kept/$file" | cut -d ' ' -f 1)
-  [[ $exe_bytes == *"$digest"* ]] || fail "update.exe does not carry the SHA-256 of $file"
-  grep -qE "^  $file +$(stat -c %s "$kept/$file") bytes  SHA-256 $digest\$" "$work/report" ||
-    fail "the report does not give $file's size and SHA-256"
-done
+# The report's line for a file: its size in bytes and GiB, and the SHA-256
+# sha256sum gives for the update folder's copy (so the release's copy, of
+# which the report gives it, is that one); and update.exe carries that
+# SHA-256 among its bytes.
+check_file() {  # REPORT RELEASE_FOLDER FILE ORIGINAL
+  local size digest want line
+  size=$(stat -c %s "$4")
+  digest=$(sha256sum <"$4" | cut -d ' ' -f 1)
+  want=$(python3 -c 'import sys; n = int(sys.argv[1]); print(f"{n:,} bytes ({n * 100 // 2**30 / 100:.2f} GiB)")' "$size")
+  want=" $3 $want SHA-256 $digest"
+  [[ $(od -An -v -tx1 "$2/update.exe" | tr -d ' \n') == *"$digest"* ]] ||
+    fail "update.exe does not carry the SHA-256 of $3"
+  line=$(grep -E "^  $3 " "$1" | tr -s ' ')
+  [ "$line" = "$want" ] || fail "the report gives \"$line\" for $3, not \"$want\""
+}
+for file in "${profile_update_files[@]}"; do check_file "$work/report" "$kept" "$file" "$work/updates/$file"; done
 
-# shellcheck disable=SC2154  # set by read_profile
+if [ -n "$profile_name_in_signature" ]; then
+  name_line="The signature carries the program name \"$profile_name_in_signature\""
+else
+  name_line="The signature carries no program name: "
+fi
 for line in "Made the release $kept in" \
-  'update.exe is signed by "Throwaway Test Maker", a self-signed certificate' \
-  '     Program name: update.exe' '     Publisher: Unknown' \
+  'update.exe is signed by "Throwaway Test Maker", a self-signed certificate' "$name_line" \
+  '     Publisher: Unknown' \
   "$(printf '%b' "$profile_done_message" | tr -d '\r' | head -n 1)" \
   "更新ファイル「${profile_update_files[0]}」が壊れているか、別の更新のファイルです。"; do
   grep -qF -- "$line" "$work/report" || fail "the report lacks \"$line\""
 done
+if [ "$profile_languages" = "ja en" ]; then
+  for line in "a player whose Windows is not in Japanese reads its English texts instead" \
+    "captioned \"$(printf '%b' "$profile_caption_en")\"" \
+    "$(printf '%b' "$profile_done_message_en" | tr -d '\r' | head -n 1)"; do
+    grep -qF -- "$line" "$work/report" || fail "the report lacks \"$line\""
+  done
+else
+  ! grep -q 'English texts' "$work/report" || fail "the report speaks of English texts the profile does not have"
+fi
 [ ! -s "$work/stderr" ] || fail "the release wrote to standard error: $(cat "$work/stderr")"
 [ "$(find "$source_dir/build" -maxdepth 1 -name 'release.*' | wc -l)" = "$builds_before" ] ||
   fail "the release's build folder is left"
 [ -z "$(find "$(dirname "$kept")" -maxdepth 1 -name '.*.making.*')" ] || fail "a half-made release is left"
 
-[ $failures = 0 ] && echo "release.sh: every bad input refused early, and the release made, signed and verified"
+# A release of one update file over 4 GiB, unsigned, from a profile with
+# blank lines, lines of spaces and of tabs, and CR LF line ends, as an
+# editor may leave them. The file is sparse, with bytes near its start,
+# just before and after 4 GiB and at its end; the release's copy must stay
+# sparse, so that the test takes little disk.
+large=$((4 * 1073741824 + 70000))
+{
+  echo
+  grep -v '^UPDATE_FILE=' "$profile"
+  printf '   \n\t\n \t \n'
+  echo 'UPDATE_FILE=large.pac'
+} | sed 's/$/\r/' >"$work/large.profile"
+mkdir "$work/large"
+truncate -s "$large" "$work/large/large.pac"
+for at in 7 $((4 * 1073741824 - 5)) $((4 * 1073741824 + 3)) $((large - 4)); do
+  printf 'byte%d' "$at" | dd of="$work/large/large.pac" bs=1 seek="$at" conv=notrunc status=none
+done
+truncate -s "$large" "$work/large/large.pac"  # the last bytes written ran past its end
+started=$SECONDS
+if env -u SIGN_PKCS12 bash "$release" "$work/large.profile" "$work/large" "$work/large-release" >"$work/report" \
+  2>"$work/stderr"; then
+  echo "The release of a file of $large bytes took $((SECONDS - started)) s; its files:"
+  grep '^  [a-z.]* .* bytes ' "$work/report"
+  check_file "$work/report" "$work/large-release" large.pac "$work/large/large.pac"
+  grep -qF 'update.exe is not signed (no SIGN_PKCS12).' "$work/report" || fail "the report does not say unsigned"
+  used=$(du -k "$work/large-release/large.pac" | cut -f 1)
+  [ "$used" -le 1024 ] || fail "the release's copy of large.pac takes $used KiB of disk: it is not sparse"
+  [ ! -s "$work/stderr" ] || fail "the release wrote to standard error: $(cat "$work/stderr")"
+else
+  fail "no release of large.pac was made: $(cat "$work/report" "$work/stderr")"
+fi
+rm -rf "$work/large" "$work/large-release"
+
+[ $failures = 0 ] && echo "release.sh: every bad input refused early, and the releases made, signed and verified"
 [ $failures = 0 ]

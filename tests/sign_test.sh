@@ -75,12 +75,47 @@ no password|$work/open.p12||$work/open.pem
 older encryption|$work/legacy.p12|test password|$work/maker.pem
 EOF
 
+# The program name in the signature, read back by signed_exe_tests, from
+# profiles beside a copy of update.exe, where sign.sh finds a build's:
+# every entry of a Japanese one, then the lines of the case.
+japanese_profile() {
+  printf '%s\n' 'UPDATE_FILE=patch.pac' 'CAPTION=ミルフェネア 更新プログラム' 'BROWSE_PROMPT=選択して下さい。' \
+    'MAKER_FOLDER=BELVORANT' 'GAME_NAME=lumireth' 'DIALOG_TITLE=更新処理' 'DIALOG_LEAD_TEXT=更新します。' \
+    'DONE_MESSAGE=終了しました。' 'OVERWRITE_QUESTION=上書きしますか？' 'PRODUCT_NAME=ミルフェネア' \
+    'COMPANY_NAME=BELVORANT' 'VERSION=1.0.1.0' 'ASSEMBLY_NAME=Belvorant.Lumireth.Update'
+}
+english='LANGUAGES=ja en|BROWSE_PROMPT_EN=Choose.|DIALOG_TITLE_EN=Update|DIALOG_LEAD_TEXT_EN=Into:|DONE_MESSAGE_EN=Done.|OVERWRITE_QUESTION_EN=Again?'
+# NAME ; the profile's own lines, split at | (ENGLISH: the English texts
+# but the caption) ; the name expected (empty: none) ; words of sign.sh's line
+while IFS=';' read -r name lines expected words; do
+  lines=${lines//ENGLISH/$english}
+  mkdir -p "$work/$name/profile"
+  cp "$unsigned" "$work/$name/update.exe"
+  { japanese_profile && tr '|' '\n' <<<"$lines"; } >"$work/$name/profile/product.profile"
+  if ! SIGN_PKCS12=$work/maker.p12 SIGN_PASSWORD='test password' bash "$sign" "$work/$name/update.exe" \
+    "$work/$name.exe" >"$work/stdout"; then
+    fail "$name: sign.sh failed"
+    continue
+  fi
+  grep -qF -- "$words" "$work/stdout" || fail "$name: sign.sh said: $(cat "$work/stdout")"
+  SIGNED_UPDATE_EXE=$work/$name.exe UNSIGNED_UPDATE_EXE=$unsigned PROGRAM_NAME_IN_SIGNATURE=$expected \
+    "$checks" --gtest_filter='*ProgramName*' >"$work/checks.log" || fail "$name: $(cat "$work/checks.log")"
+done <<'EOF'
+japanese;;;without a program name: the signature holds ASCII only
+signature-name;SIGNATURE_NAME=Kumo\\Soft "Updater" 2;Kumo\Soft "Updater" 2;with the program name "Kumo\Soft "Updater" 2" (the profile's SIGNATURE_NAME)
+english-caption;ENGLISH|CAPTION_EN=Sora \\ Updater;Sora \ Updater;with the program name "Sora \ Updater" (the profile's CAPTION_EN)
+english-not-ascii;ENGLISH|CAPTION_EN=Café Updater;;without a program name: the profile's CAPTION_EN holds characters other than ASCII
+EOF
+
 # The signed update.exe, kept for the run under Wine.
 mkdir -p "$(dirname "$signed")"
 if ! SIGN_PKCS12=$work/maker.p12 SIGN_PASSWORD='test password' bash "$sign" "$unsigned" "$signed"; then
   echo "FAIL: sign.sh could not sign $unsigned"
   exit 1
 fi
+# shellcheck source=../scripts/profile.sh
+source "$(dirname "$sign")/profile.sh"
+read_profile "$(build_profile "$(dirname "$unsigned")")" || fail "cannot read the profile of $unsigned"
 osslsigncode verify -CAfile "$work/maker.pem" -in "$signed" >"$work/verify.log" 2>&1 ||
   fail "osslsigncode verify: $(cat "$work/verify.log")"
 grep -q 'Message digest algorithm  : SHA256' "$work/verify.log" || fail "not signed with SHA-256"
@@ -88,7 +123,9 @@ osslsigncode verify -CAfile "$work/other.pem" -in "$signed" >/dev/null 2>&1 &&
   fail "verifies against a certificate that did not sign it"
 [ "$(sha256sum <"$unsigned")" = "$before" ] || fail "signing changed the unsigned file"
 
-SIGNED_UPDATE_EXE=$signed UNSIGNED_UPDATE_EXE=$unsigned "$checks" || fail "signed_exe_tests"
+# shellcheck disable=SC2154  # set by read_profile
+SIGNED_UPDATE_EXE=$signed UNSIGNED_UPDATE_EXE=$unsigned PROGRAM_NAME_IN_SIGNATURE=$profile_name_in_signature \
+  "$checks" || fail "signed_exe_tests"
 
 [ $failures = 0 ] && echo "sign.sh: signed, verified, and every bad input refused"
 [ $failures = 0 ]
