@@ -371,13 +371,14 @@ def check_english(path, entries, where_is):
 
 def signature_name(entries):
     """The program name the signature is to carry, and where it comes from;
-    or no name, and why. The signature holds the name as ASCII only."""
+    or no name, and why. The signature holds the name as ASCII only: the
+    English caption when it is ASCII, else the profile's SIGNATURE_NAME."""
+    caption = entries.get("CAPTION_EN", "") if has_english(entries) else ""
+    if caption and all(" " <= ch <= "~" for ch in caption):
+        return caption, "the profile's CAPTION_EN"
     if "SIGNATURE_NAME" in entries:
         return entries["SIGNATURE_NAME"], "the profile's SIGNATURE_NAME"
-    if has_english(entries):
-        caption = entries["CAPTION_EN"]
-        if all(" " <= ch <= "~" for ch in caption):
-            return caption, "the profile's CAPTION_EN"
+    if caption:
         return "", ("the profile's CAPTION_EN holds characters other than ASCII, which the signature cannot "
                     "hold; give the name in ASCII as SIGNATURE_NAME")
     return "", ("the signature holds ASCII only, and the profile has neither an English caption (CAPTION_EN, "

@@ -296,7 +296,10 @@ class ProfileCheck(unittest.TestCase):
             (profile("SIGNATURE_NAME=Kumo\\\\Soft 'Updater' \"2\""), "Kumo\\Soft 'Updater' \"2\"",
              "the profile's SIGNATURE_NAME"),
             (english("CAPTION_EN=Milfenea \\\\ Updater"), "Milfenea \\ Updater", "the profile's CAPTION_EN"),
-            (english("SIGNATURE_NAME=Milfenea Patch"), "Milfenea Patch", "the profile's SIGNATURE_NAME"),
+            # The English caption comes first; SIGNATURE_NAME stands in for one that is not ASCII.
+            (english("SIGNATURE_NAME=Milfenea Patch"), GOOD_EN["CAPTION_EN"], "the profile's CAPTION_EN"),
+            (english("CAPTION_EN=Café Updater", "SIGNATURE_NAME=Cafe Updater"), "Cafe Updater",
+             "the profile's SIGNATURE_NAME"),
             (english("CAPTION_EN=Café Updater"), "", "CAPTION_EN holds characters other than ASCII"),
         ]
         for text, name, why in cases:
