@@ -104,7 +104,7 @@ int main(int argc, char **argv) {
   Side copyWithWindow = [&] {
     return Timed([&] {
       ProgressWindow window;
-      window.Open(Profile().Caption, kFileBytes, false);
+      window.Open(CaptionText(), kFileBytes, false);
       window.StartFile("patch.pac", 1, 1);
       return CopyUpdateFile(target.c_str(), source.c_str(), &window);
     });

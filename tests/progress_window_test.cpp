@@ -144,30 +144,37 @@ TEST_F(ProgressTest, PaintsComeAtMostTwentyTimesASecond) {
 }
 
 // The line under the bar: the stage's bytes of the update's, in MB under a
-// GiB and in GB from there, one decimal, and the time left rounded up.
+// GiB and in GB from there, one decimal, and the time left rounded up, in
+// both languages.
 TEST(ProgressAmountTest, BytesAndTimeLeftAsThePlayerReadsThem) {
   const uint64_t MiB = 1ull << 20, GiB = 1ull << 30;
   struct Case {
     uint64_t done, total;
     DWORD secondsLeft;
-    const char *shown;
+    const char *japanese;
+    const char *english;
   } cases[] = {
-      {0, 128 * MiB, kNoEstimate, u8"0.0 MB / 128.0 MB"},
-      {MiB / 10 * 3 + 5000, GiB - 1, kNoEstimate, u8"0.3 MB / 1023.9 MB"},
-      {GiB - 1, GiB, kNoEstimate, u8"1023.9 MB / 1.0 GB"},
-      {5 * GiB + GiB / 2, (5ull << 32) / 4 + 70000, 1, u8"5.5 GB / 5.0 GB　残り時間 約5秒"},
-      {GiB, 5 * GiB, 41, u8"1.0 GB / 5.0 GB　残り時間 約45秒"},
-      {GiB, 5 * GiB, 60, u8"1.0 GB / 5.0 GB　残り時間 約1分"},
-      {GiB, 5 * GiB, 61, u8"1.0 GB / 5.0 GB　残り時間 約2分"},
-      {GiB, 5 * GiB, 3599, u8"1.0 GB / 5.0 GB　残り時間 約60分"},
-      {GiB, 5 * GiB, 3600 + 5 * 60 + 1, u8"1.0 GB / 5.0 GB　残り時間 約1時間6分"},
+      {0, 128 * MiB, kNoEstimate, u8"0.0 MB / 128.0 MB", "0.0 MB of 128.0 MB"},
+      {MiB / 10 * 3 + 5000, GiB - 1, kNoEstimate, u8"0.3 MB / 1023.9 MB", "0.3 MB of 1023.9 MB"},
+      {GiB - 1, GiB, kNoEstimate, u8"1023.9 MB / 1.0 GB", "1023.9 MB of 1.0 GB"},
+      {5 * GiB + GiB / 2, (5ull << 32) / 4 + 70000, 1, u8"5.5 GB / 5.0 GB　残り時間 約5秒",
+       "5.5 GB of 5.0 GB, about 5 seconds left"},
+      {GiB, 5 * GiB, 41, u8"1.0 GB / 5.0 GB　残り時間 約45秒", "1.0 GB of 5.0 GB, about 45 seconds left"},
+      {GiB, 5 * GiB, 60, u8"1.0 GB / 5.0 GB　残り時間 約1分", "1.0 GB of 5.0 GB, about 1 minute left"},
+      {GiB, 5 * GiB, 61, u8"1.0 GB / 5.0 GB　残り時間 約2分", "1.0 GB of 5.0 GB, about 2 minutes left"},
+      {GiB, 5 * GiB, 3540, u8"1.0 GB / 5.0 GB　残り時間 約59分", "1.0 GB of 5.0 GB, about 59 minutes left"},
+      {GiB, 5 * GiB, 3599, u8"1.0 GB / 5.0 GB　残り時間 約1時間", "1.0 GB of 5.0 GB, about 1 hour left"},
+      {GiB, 5 * GiB, 3600, u8"1.0 GB / 5.0 GB　残り時間 約1時間", "1.0 GB of 5.0 GB, about 1 hour left"},
+      {GiB, 5 * GiB, 3600 + 5 * 60 + 1, u8"1.0 GB / 5.0 GB　残り時間 約1時間6分",
+       "1.0 GB of 5.0 GB, about 1 hour 6 minutes left"},
+      {GiB, 5 * GiB, 2 * 3600 + 60, u8"1.0 GB / 5.0 GB　残り時間 約2時間1分",
+       "1.0 GB of 5.0 GB, about 2 hours 1 minute left"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.shown);
-    char line[64];
-    memset(line, 'x', sizeof line);
-    FormatProgressAmount(line, sizeof line, c.done, c.total, c.secondsLeft);
-    EXPECT_EQ(std::string(line), Cp932(c.shown));
+    SCOPED_TRACE(c.english);
+    ProgressAmount amount(c.done, c.total, c.secondsLeft);
+    EXPECT_EQ(std::string(amount.Get().japanese), Cp932(c.japanese));
+    EXPECT_EQ(std::u16string(amount.Get().english), Utf16(c.english));
   }
   // The pace is told after 3 s, and not once everything is done.
   EXPECT_EQ(EstimateSecondsLeft(GiB, 5 * GiB, 2999), kNoEstimate);

@@ -1,6 +1,7 @@
 #include "confirm_dialog.h"
 
 #include "frontend/product_profile.h"
+#include "shared/messages.h"
 #include "shared/screen_text.h"
 #include "shared/updater_state.h"
 #include "update/apply_update.h"
@@ -18,8 +19,12 @@ INT_PTR CALLBACK PatchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG:
       // The template's own title and group caption never reach the screen.
       SetItemScreenText(dialog, kInstallFolderField, ScreenText::FromSystem(g_State.InstallFolder));
-      SetScreenText(dialog, ScreenText::Own(Profile().DialogTitle));
-      SetItemScreenText(dialog, kLeadTextGroup, ScreenText::Own(Profile().DialogLeadText));
+      SetScreenText(dialog, ScreenText::Own(DialogTitleText()));
+      SetItemScreenText(dialog, kLeadTextGroup, ScreenText::Own(DialogLeadText()));
+      // The template's buttons read 実行 and 終了; in English they are named
+      // here, and in Japanese they keep the template's words.
+      SetItemScreenText(dialog, IDOK, ScreenText::Own(kRunButton));
+      SetItemScreenText(dialog, IDCANCEL, ScreenText::Own(kCancelButton));
       return TRUE;  // the focus goes to the first tab stop, the run button
 
     case WM_COMMAND:

@@ -2,14 +2,14 @@
 
 #include "frontend/product_profile.h"
 #include "shared/game_folder.h"
+#include "shared/messages.h"
+#include "shared/paths.h"
 #include "shared/screen_text.h"
 #include "shared/show_message.h"
 #include "shared/updater_state.h"
 
 namespace {
 
-const char kNotGameFolder[] = "ゲームフォルダーではありません。";
-const char kInvalidFolderName[] = "無効なフォルダー名が入力されました";
 const char kSelected[] = "選択された";
 // The browser opens with this folder selected, every time.
 const char kStartFolder[] = "C:";
@@ -106,7 +106,7 @@ bool BrowseUntilChosen() {
     info.lpfn = BrowseFolderCallback;
     info.lParam = reinterpret_cast<LPARAM>(kStartFolder);
     info.iImage = 0;
-    LPITEMIDLIST item = BrowseForFolder(&info);
+    LPITEMIDLIST item = BrowseForFolder(&info, ScreenText::Own(BrowsePromptText()));
     if (!item) {
       g_State.InstallFolder[0] = '\0';
       return false;
@@ -121,7 +121,9 @@ bool BrowseUntilChosen() {
     // tested, so the choice is tested again. A folder whose path is too long
     // to test is treated as not the game's.
     if (HoldsGameExecutable(g_State.InstallFolder)) return true;
-    ShowMessage(kNotGameFolder, MB_ICONERROR);
+    char executable[MAX_PATH];
+    if (!ConcatPath(executable, sizeof executable, Profile().GameName, ".exe", "")) executable[0] = '\0';
+    ShowMessage(FilledText(kNotTheGameFolder, executable).Get(), MB_ICONERROR);
   }
 }
 

@@ -12,6 +12,16 @@ namespace {
 
 const char *const kUpdateFiles[] = {PROFILE_UPDATE_FILES ""};
 
+#if PROFILE_HAS_ENGLISH
+const ProfileEnglish kEnglish = {
+    PROFILE_CAPTION_EN,     PROFILE_BROWSE_PROMPT_EN,      PROFILE_DIALOG_TITLE_EN,       PROFILE_DIALOG_LEAD_TEXT_EN,
+    PROFILE_DONE_MESSAGE_EN, PROFILE_OVERWRITE_QUESTION_EN, PROFILE_SAVE_DATA_QUESTION_EN,
+};
+const ProfileEnglish *const kProfileEnglish = &kEnglish;
+#else
+const ProfileEnglish *const kProfileEnglish = nullptr;
+#endif
+
 #if UPDATE_DIGESTS_TAKEN
 const UpdateFileDigest kUpdateDigests[] = {UPDATE_DIGESTS};
 const UpdateFileDigest *const kDigests = kUpdateDigests;
@@ -35,6 +45,7 @@ const ProductProfile GameProfile = {
     PROFILE_DIALOG_LEAD_TEXT,
     PROFILE_SAVE_DATA_QUESTION,
     kDigests,
+    kProfileEnglish,
 };
 
 const ProductProfile &Profile() {
@@ -43,4 +54,35 @@ const ProductProfile &Profile() {
 
 void UseProfile(const ProductProfile *profile) {
   current = profile ? profile : &GameProfile;
+}
+
+namespace {
+
+OwnText Text(const char *japanese, const char16_t *ProfileEnglish::*english) {
+  const ProfileEnglish *texts = Profile().English;
+  return {japanese, texts ? texts->*english : nullptr};
+}
+
+}  // namespace
+
+OwnText CaptionText() {
+  return Text(Profile().Caption, &ProfileEnglish::Caption);
+}
+OwnText BrowsePromptText() {
+  return Text(Profile().BrowsePrompt, &ProfileEnglish::BrowsePrompt);
+}
+OwnText DialogTitleText() {
+  return Text(Profile().DialogTitle, &ProfileEnglish::DialogTitle);
+}
+OwnText DialogLeadText() {
+  return Text(Profile().DialogLeadText, &ProfileEnglish::DialogLeadText);
+}
+OwnText DoneMessageText() {
+  return Text(Profile().DoneMessage, &ProfileEnglish::DoneMessage);
+}
+OwnText OverwriteQuestionText() {
+  return Text(Profile().OverwriteQuestion, &ProfileEnglish::OverwriteQuestion);
+}
+OwnText SaveDataQuestionText() {
+  return Text(Profile().SaveDataQuestion, &ProfileEnglish::SaveDataQuestion);
 }

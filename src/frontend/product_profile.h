@@ -2,6 +2,7 @@
 // this updater is built for. Nothing else in the program spells them.
 #pragma once
 
+#include "shared/screen_text.h"
 #include "shared/sha256.h"
 
 // What the build took of one update file as the players get it: its size
@@ -9,6 +10,18 @@
 struct UpdateFileDigest {
   unsigned long long Size;
   Sha256Digest Sha256;
+};
+
+// The English of the profile's texts, for a profile that asks for English
+// (LANGUAGES=ja en).
+struct ProfileEnglish {
+  const char16_t *Caption;
+  const char16_t *BrowsePrompt;
+  const char16_t *DialogTitle;
+  const char16_t *DialogLeadText;
+  const char16_t *DoneMessage;
+  const char16_t *OverwriteQuestion;
+  const char16_t *SaveDataQuestion;
 };
 
 struct ProductProfile {
@@ -25,6 +38,8 @@ struct ProductProfile {
   // One for each update file, in the list's order; null when the build was
   // given no update files to take them from, and nothing is checked.
   const UpdateFileDigest *UpdateDigests;
+  // Null for a profile in Japanese alone, whose texts are never English.
+  const ProfileEnglish *English;
 };
 
 // The game's profile, built into the program.
@@ -33,3 +48,13 @@ extern const ProductProfile GameProfile;
 // The profile a run uses: the game's, unless a test points it at another.
 const ProductProfile &Profile();
 void UseProfile(const ProductProfile *profile);
+
+// The profile's texts as the screen's door takes them: the Japanese, with
+// the English when the profile has it.
+OwnText CaptionText();
+OwnText BrowsePromptText();
+OwnText DialogTitleText();
+OwnText DialogLeadText();
+OwnText DoneMessageText();
+OwnText OverwriteQuestionText();
+OwnText SaveDataQuestionText();

@@ -8,17 +8,17 @@
 #include "frontend/confirm_dialog.h"
 #include "frontend/dll_search.h"
 #include "frontend/folder_selection.h"
+#include "frontend/language.h"
 #include "frontend/product_profile.h"
 #include "frontend/single_run.h"
 #include "platform/win32.h"
 #include "shared/paths.h"
+#include "shared/messages.h"
 #include "shared/screen_text.h"
 #include "shared/show_message.h"
 #include "shared/updater_state.h"
 
 namespace {
-
-const char kNoAppDataFolder[] = "AppDataフォルダが見つかりませんでした";
 
 // The user's application-data folder, else the common one; never created.
 bool FindAppDataFolder(char *folder) {
@@ -39,12 +39,15 @@ bool CompleteMakerDataFolder() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   // A drive without a disk (an empty card reader or DVD drive named by the
   // settings) fails its call instead of bringing up the system's box.
   SetErrorMode(SEM_FAILCRITICALERRORS);
   RestrictDllSearch();
   g_State.Instance = instance;
+  // Before the first window, so that every window of the run shows one
+  // language.
+  UseLanguage(ChooseLanguage(commandLine));
 
   // A second start while the game is being updated ends here, having shown
   // nothing but the first one's window, brought to the front.
@@ -57,7 +60,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
 
   // Only an explicit No stops the run here.
-  if (ShowMessage(Profile().SaveDataQuestion, MB_ICONQUESTION | MB_YESNO) == IDNO) return 0;
+  if (ShowMessage(SaveDataQuestionText(), MB_ICONQUESTION | MB_YESNO) == IDNO) return 0;
 
   // The maker's folder name comes from the profile and fits with room to
   // spare; should it ever not, no settings file can be named, and the game
@@ -72,7 +75,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       break;
     case AlreadyUpdated:
       // Only an explicit Yes goes on here.
-      if (ShowMessage(Profile().OverwriteQuestion, MB_YESNO) != IDYES) return 1;
+      if (ShowMessage(OverwriteQuestionText(), MB_YESNO) != IDYES) return 1;
       break;
   }
 

@@ -7,6 +7,7 @@
 
 #include "platform/win32.h"
 #include "record/split_lines.h"
+#include "shared/messages.h"
 #include "shared/screen_text.h"
 #include "shared/staged_file.h"
 #include "shared/win32_handles.h"
@@ -121,6 +122,6 @@ UnInstallInfo::SaveResult UnInstallInfo::CheckSave() const {
 
 // The record's own message: its path, as the system named it, is the caption.
 void UnInstallInfo::ShowCreationFailure() const {
-  ShowMessageBox(nullptr, ScreenText::Own("ファイル作成失敗"), ScreenText::FromSystem(FilePath.c_str()),
+  ShowMessageBox(nullptr, ScreenText::Own(kRecordNotWritten), ScreenText::FromSystem(FilePath.c_str()),
                  MB_TOPMOST | MB_ICONWARNING);
 }

@@ -9,10 +9,13 @@ const UINT kOwnCodePage = 932;
 // path or name the program shows.
 const int kWideRoom = 2048;
 
+Language g_Language = Language::Japanese;
+
 // The one decision: the ANSI calls show the program's texts right only
-// where the system's ANSI code page is the texts' own.
+// where the system's ANSI code page is the texts' own, and only in
+// Japanese.
 bool UseUnicodeCalls() {
-  return GetACP() != kOwnCodePage;
+  return g_Language == Language::English || GetACP() != kOwnCodePage;
 }
 
 // A text in UTF-16, in a buffer of its own.
@@ -95,6 +98,20 @@ class AnsiText {
 
 }  // namespace
 
+void UseLanguage(Language language) {
+  g_Language = language;
+}
+
+Language ShownLanguage() {
+  return g_Language;
+}
+
+ScreenText ScreenText::Own(const OwnText &text) {
+  if (g_Language == Language::English && text.english)
+    return ScreenText(nullptr, 0, reinterpret_cast<const WCHAR *>(text.english));
+  return ScreenText(text.japanese, text.japanese ? kOwnCodePage : 0, nullptr);
+}
+
 int ShowMessageBox(HWND owner, const ScreenText &text, const ScreenText &caption, UINT style) {
   if (!UseUnicodeCalls()) return MessageBoxA(owner, AnsiText(text).Get(), AnsiText(caption).Get(), style);
   return MessageBoxW(owner, WideText(text).Get(), WideText(caption).Get(), style);
@@ -102,22 +119,24 @@ int ShowMessageBox(HWND owner, const ScreenText &text, const ScreenText &caption
 
 INT_PTR ShowDialogBox(HINSTANCE instance, const char *templateName, DLGPROC procedure) {
   if (!UseUnicodeCalls()) return DialogBoxParamA(instance, templateName, nullptr, procedure, 0);
-  return DialogBoxParamW(instance, WideText(ScreenText::Own(templateName)).Get(), nullptr, procedure, 0);
+  return DialogBoxParamW(instance, WideText(ScreenText::Japanese(templateName)).Get(), nullptr, procedure, 0);
 }
 
 BOOL SetScreenText(HWND window, const ScreenText &text) {
+  if (text.IsNone()) return TRUE;
   if (!UseUnicodeCalls()) return SetWindowTextA(window, AnsiText(text).Get());
   return SetWindowTextW(window, WideText(text).Get());
 }
 
 BOOL SetItemScreenText(HWND dialog, int id, const ScreenText &text) {
+  if (text.IsNone()) return TRUE;
   if (!UseUnicodeCalls()) return SetDlgItemTextA(dialog, id, AnsiText(text).Get());
   return SetDlgItemTextW(dialog, id, WideText(text).Get());
 }
 
-LPITEMIDLIST BrowseForFolder(BROWSEINFOA *info) {
+LPITEMIDLIST BrowseForFolder(BROWSEINFOA *info, const ScreenText &browsePrompt) {
   if (!UseUnicodeCalls()) return SHBrowseForFolderA(info);
-  WideText title(ScreenText::Own(info->lpszTitle));
+  WideText title(browsePrompt);
   WCHAR displayName[MAX_PATH] = {};
   BROWSEINFOW wide = {};
   wide.hwndOwner = info->hwndOwner;
@@ -142,7 +161,7 @@ BOOL SetShutdownBlockReason(HWND window, const ScreenText &reason) {
 
 ATOM RegisterWindowClass(const WNDCLASSA &windowClass) {
   if (!UseUnicodeCalls()) return RegisterClassA(&windowClass);
-  WideText name(ScreenText::Own(windowClass.lpszClassName));
+  WideText name(ScreenText::Japanese(windowClass.lpszClassName));
   WNDCLASSW wide = {};
   wide.style = windowClass.style;
   wide.lpfnWndProc = windowClass.lpfnWndProc;
@@ -159,7 +178,7 @@ ATOM RegisterWindowClass(const WNDCLASSA &windowClass) {
 
 BOOL UnregisterWindowClass(const char *className, HINSTANCE instance) {
   if (!UseUnicodeCalls()) return UnregisterClassA(className, instance);
-  return UnregisterClassW(WideText(ScreenText::Own(className)).Get(), instance);
+  return UnregisterClassW(WideText(ScreenText::Japanese(className)).Get(), instance);
 }
 
 HWND CreateScreenWindow(DWORD exStyle, const char *className, const ScreenText &text, DWORD style, int x,
@@ -167,7 +186,7 @@ HWND CreateScreenWindow(DWORD exStyle, const char *className, const ScreenText &
   if (!UseUnicodeCalls())
     return CreateWindowExA(exStyle, className, AnsiText(text).Get(), style, x, y, width, height, parent, menu,
                            instance, nullptr);
-  return CreateWindowExW(exStyle, WideText(ScreenText::Own(className)).Get(), WideText(text).Get(), style, x,
+  return CreateWindowExW(exStyle, WideText(ScreenText::Japanese(className)).Get(), WideText(text).Get(), style, x,
                          y, width, height, parent, menu, instance, nullptr);
 }
 

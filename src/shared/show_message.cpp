@@ -3,7 +3,6 @@
 #include "frontend/product_profile.h"
 #include "shared/screen_text.h"
 
-int ShowMessage(const char *text, UINT style) {
-  return ShowMessageBox(nullptr, ScreenText::Own(text), ScreenText::Own(Profile().Caption),
-                        style | MB_TOPMOST);
+int ShowMessage(const OwnText &text, UINT style) {
+  return ShowMessageBox(nullptr, ScreenText::Own(text), ScreenText::Own(CaptionText()), style | MB_TOPMOST);
 }

@@ -3,5 +3,6 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "shared/screen_text.h"
 
-int ShowMessage(const char *text, UINT style);
+int ShowMessage(const OwnText &text, UINT style);

@@ -7,6 +7,7 @@
 #include "frontend/product_profile.h"
 #include "platform/win32.h"
 #include "record/uninstall_info.h"
+#include "shared/messages.h"
 #include "shared/paths.h"
 #include "shared/show_message.h"
 #include "shared/staged_file.h"
@@ -18,14 +19,6 @@
 #include "update/verify_update_files.h"
 
 namespace {
-
-const char kSourceMissing[] = "コピー元のファイルが見つかりません。";
-const char kNoFreeSpaceFigure[] = "ディスクの空き容量が取得できません。";
-const char kNotEnoughSpace[] = "ディスクの空き容量が不足しています。";
-const char kTargetNotCreated[] = "ファイル作成失敗";
-const char kWriteFailed[] = "ファイル書き込み失敗";
-const char kCopyFailed[] = "アップデートファイルのコピーに失敗しました。";
-const char kRecordFailed[] = "インストール情報の更新に失敗しました。";
 
 const char kRecordName[] = "Setup.dat";
 // Room kept free beyond the update files themselves: 100,000,000 bytes.
@@ -127,15 +120,15 @@ bool TargetsMayBeWritten(const UpdateSources &sources, const UnInstallInfo &reco
   const bool largeFilesHeld = sources.LargestSize() < kFatFileLimit || VolumeHoldsLargeFiles();
   for (size_t index = 0; index < sources.Count(); ++index) {
     char target[kPathRoom];
-    const char *failure = nullptr;
+    const OwnText *failure = nullptr;
     if (!JoinPath(target, sizeof target, g_State.InstallFolder, sources[index].name) ||
         !TargetMayBeReplaced(target))
-      failure = kTargetNotCreated;
+      failure = &kTargetNotCreated;
     else if (sources[index].size >= kFatFileLimit && !largeFilesHeld)
-      failure = kWriteFailed;
+      failure = &kWriteFailed;
     if (failure) {
       watch.Close();
-      ShowMessage(failure, MB_ICONWARNING);
+      ShowMessage(*failure, MB_ICONWARNING);
       ShowMessage(kCopyFailed, MB_ICONWARNING);
       return false;
     }
@@ -204,7 +197,7 @@ void ApplyUpdate() {
   ProgressWindow progress;
   RunWatch watch(progress, sources);
   if (totalSize >= kProgressWindowThreshold)
-    progress.Open(Profile().Caption, totalSize, checked);
+    progress.Open(CaptionText(), totalSize, checked);
   if (checked && !VerifyAll(sources, progress, watch)) return;
 
   // The space is measured on the install folder's drive.
@@ -250,5 +243,5 @@ void ApplyUpdate() {
     ShowMessage(kRecordFailed, MB_ICONWARNING);
     return;
   }
-  ShowMessage(Profile().DoneMessage, 0);
+  ShowMessage(DoneMessageText(), 0);
 }

@@ -1,6 +1,7 @@
 #include "file_copy.h"
 
 #include "shared/message_pump.h"
+#include "shared/messages.h"
 #include "shared/show_message.h"
 #include "shared/staged_file.h"
 #include "shared/win32_handles.h"
@@ -8,15 +9,10 @@
 
 namespace {
 
-const char kSourceNotOpened[] = "ファイルの読み込みに失敗";
-const char kTargetNotCreated[] = "ファイル作成失敗";
-const char kReadFailed[] = "ファイル読み込み失敗";
-const char kWriteFailed[] = "ファイル書き込み失敗";
-
 // The new copy is removed and the progress taken off the screen before the
 // user sees the message; the game's copy is as it was. The caller closes
 // the source first.
-bool Fail(const char *text, CopyProgress *progress, StagedFile *target = nullptr) {
+bool Fail(const OwnText &text, CopyProgress *progress, StagedFile *target = nullptr) {
   if (target) target->Discard();
   if (progress) progress->Close();
   ShowMessage(text, MB_ICONWARNING);

@@ -1,5 +1,7 @@
 #include "progress_amount.h"
 
+#include <string.h>
+
 namespace {
 
 const ULONGLONG kMiB = 1ull << 20;
@@ -16,30 +18,76 @@ void FormatSize(char *out, ULONGLONG bytes) {
             unit == kMiB ? "MB" : "GB");
 }
 
+// The time left as a player reads it: rounded up, in the larger units as
+// it grows.
+struct TimeLeft {
+  DWORD hours, minutes, seconds;  // seconds only under a minute
+};
+
+TimeLeft RoundedUp(DWORD secondsLeft) {
+  if (secondsLeft < 60) return {0, 0, secondsLeft > 5 ? (secondsLeft + 4) / 5 * 5 : 5};
+  DWORD minutes = (secondsLeft + 59) / 60;
+  return minutes < 60 ? TimeLeft{0, minutes, 0} : TimeLeft{minutes / 60, minutes % 60, 0};
+}
+
+void FormatJapanese(char *out, const char *done, const char *total, DWORD secondsLeft) {
+  int length = wsprintfA(out, "%s / %s", done, total);
+  if (secondsLeft == kNoEstimate) return;
+  TimeLeft left = RoundedUp(secondsLeft);
+  char *end = out + length;
+  if (left.hours && left.minutes)
+    wsprintfA(end, "　残り時間 約%lu時間%lu分", static_cast<unsigned long>(left.hours),
+              static_cast<unsigned long>(left.minutes));
+  else if (left.hours)
+    wsprintfA(end, "　残り時間 約%lu時間", static_cast<unsigned long>(left.hours));
+  else if (left.minutes)
+    wsprintfA(end, "　残り時間 約%lu分", static_cast<unsigned long>(left.minutes));
+  else
+    wsprintfA(end, "　残り時間 約%lu秒", static_cast<unsigned long>(left.seconds));
+}
+
+// "3 minutes", "1 minute".
+int FormatCount(char *out, DWORD count, const char *unit) {
+  return wsprintfA(out, "%lu %s%s", static_cast<unsigned long>(count), unit, count == 1 ? "" : "s");
+}
+
+void FormatEnglish(char *out, const char *done, const char *total, DWORD secondsLeft) {
+  char *end = out + wsprintfA(out, "%s of %s", done, total);
+  if (secondsLeft == kNoEstimate) return;
+  TimeLeft left = RoundedUp(secondsLeft);
+  end += wsprintfA(end, ", about ");
+  if (left.hours) {
+    end += FormatCount(end, left.hours, "hour");
+    if (left.minutes) {
+      *end++ = ' ';
+      end += FormatCount(end, left.minutes, "minute");
+    }
+  } else if (left.minutes) {
+    end += FormatCount(end, left.minutes, "minute");
+  } else {
+    end += FormatCount(end, left.seconds, "second");
+  }
+  wsprintfA(end, " left");
+}
+
 }  // namespace
 
-void FormatProgressAmount(char *out, size_t room, ULONGLONG done, ULONGLONG total, DWORD secondsLeft) {
-  if (room < 64) {
-    if (room) out[0] = '\0';
-    return;
-  }
+ProgressAmount::ProgressAmount(ULONGLONG done, ULONGLONG total, DWORD secondsLeft) {
   char doneText[24];
   char totalText[24];
   FormatSize(doneText, done);
   FormatSize(totalText, total);
-  int length = wsprintfA(out, "%s / %s", doneText, totalText);
-  if (secondsLeft == kNoEstimate) return;
-  char *left = out + length;
-  if (secondsLeft < 60) {
-    DWORD seconds = (secondsLeft + 4) / 5 * 5;
-    wsprintfA(left, "　残り時間 約%lu秒", static_cast<unsigned long>(seconds ? seconds : 5));
-  } else if (secondsLeft < 3600) {
-    wsprintfA(left, "　残り時間 約%lu分", static_cast<unsigned long>((secondsLeft + 59) / 60));
-  } else {
-    DWORD minutes = (secondsLeft + 59) / 60;
-    wsprintfA(left, "　残り時間 約%lu時間%lu分", static_cast<unsigned long>(minutes / 60),
-              static_cast<unsigned long>(minutes % 60));
-  }
+  FormatJapanese(japanese_, doneText, totalText, secondsLeft);
+  // The English line is ASCII: each byte is its character.
+  char english[sizeof english_ / sizeof english_[0]];
+  FormatEnglish(english, doneText, totalText, secondsLeft);
+  size_t i = 0;
+  for (; english[i]; ++i) english_[i] = static_cast<unsigned char>(english[i]);
+  english_[i] = 0;
+}
+
+bool ProgressAmount::operator==(const ProgressAmount &other) const {
+  return strcmp(japanese_, other.japanese_) == 0;
 }
 
 DWORD EstimateSecondsLeft(ULONGLONG done, ULONGLONG total, DWORD elapsedMs) {

@@ -2,15 +2,13 @@
 
 #include <string.h>
 
+#include "shared/messages.h"
 #include "shared/screen_text.h"
 #include "update/progress_amount.h"
 
 namespace {
 
 const char kClassName[] = "UpdateProgress";
-// The line above the file's name: what is being done to the files.
-const char kCheckingText[] = "更新ファイルを確認しています…";
-const char kCopyingText[] = "更新ファイルをコピーしています…";
 
 // No close box and no system menu: closing it is no way out of the copy.
 const DWORD kStyle = WS_POPUP | WS_CAPTION;
@@ -51,8 +49,8 @@ int ScreenDpi() {
 }
 
 HWND MakeText(HWND parent, HINSTANCE instance, int id, int left, int top, int width, int height,
-              const char *text) {
-  HWND control = CreateScreenWindow(0, "STATIC", ScreenText::Own(text),
+              const ScreenText &text) {
+  HWND control = CreateScreenWindow(0, "STATIC", text,
                                     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, top, width, height,
                                     parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
   if (control)
@@ -62,7 +60,7 @@ HWND MakeText(HWND parent, HINSTANCE instance, int id, int left, int top, int wi
 
 }  // namespace
 
-bool ProgressWindow::Open(const char *caption, ULONGLONG fileBytes, bool checked) {
+bool ProgressWindow::Open(const OwnText &caption, ULONGLONG fileBytes, bool checked) {
   if (window_) return true;
   instance_ = GetModuleHandleA(nullptr);
   WNDCLASSA windowClass = {};
@@ -96,11 +94,11 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG fileBytes, bool checked
   }
   SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   stageText_ = MakeText(window_, instance_, kCopyingId, scaled(kMargin), scaled(kCopyingTop), textWidth,
-                        scaled(kTextHeight), kCopyingText);
+                        scaled(kTextHeight), ScreenText::Own(kCopyingStage));
   fileText_ = MakeText(window_, instance_, kFileId, scaled(kMargin), scaled(kFileTop), textWidth,
-                       scaled(kTextHeight), "");
+                       scaled(kTextHeight), ScreenText::Japanese(""));
   amountText_ = MakeText(window_, instance_, kAmountId, scaled(kMargin), scaled(kAmountTop), textWidth,
-                         scaled(kTextHeight), "");
+                         scaled(kTextHeight), ScreenText::Japanese(""));
   if (!stageText_ || !fileText_ || !amountText_) {
     Close();
     return false;
@@ -110,14 +108,14 @@ bool ProgressWindow::Open(const char *caption, ULONGLONG fileBytes, bool checked
   copiedBytes_ = 0;
   stageStart_ = 0;
   shownWidth_ = 0;
-  amount_[0] = '\0';
+  amountSet_ = false;
   return true;
 }
 
 void ProgressWindow::ShowStage(Stage stage) {
   if (!window_) return;
   stageStart_ = copiedBytes_;
-  SetScreenText(stageText_, ScreenText::Own(stage == Checking ? kCheckingText : kCopyingText));
+  SetScreenText(stageText_, ScreenText::Own(stage == Checking ? kCheckingStage : kCopyingStage));
 }
 
 void ProgressWindow::StartFile(const char *name, int place, int count) {
@@ -127,7 +125,8 @@ void ProgressWindow::StartFile(const char *name, int place, int count) {
     wsprintfA(line, "%s (%d/%d)", name, place, count);
   else
     wsprintfA(line, "(%d/%d)", place, count);
-  SetScreenText(fileText_, ScreenText::Own(line));
+  // The file's name is ASCII, as the profile's names are.
+  SetScreenText(fileText_, ScreenText::Japanese(line));
   paintAskedAt_ = GetTickCount();
   if (!visible_) startedAt_ = paintAskedAt_;
   ShowAmount(paintAskedAt_);
@@ -163,12 +162,11 @@ void ProgressWindow::ShowAmount(DWORD now) {
   amountShownAt_ = now;
   ULONGLONG done = copiedBytes_ - stageStart_;
   if (done > fileBytes_) done = fileBytes_;
-  char line[sizeof amount_];
-  FormatProgressAmount(line, sizeof line, done, fileBytes_,
-                       EstimateSecondsLeft(copiedBytes_, totalBytes_, now - startedAt_));
-  if (strcmp(line, amount_) == 0) return;
-  memcpy(amount_, line, sizeof amount_);
-  SetScreenText(amountText_, ScreenText::Own(amount_));
+  ProgressAmount amount(done, fileBytes_, EstimateSecondsLeft(copiedBytes_, totalBytes_, now - startedAt_));
+  if (amountSet_ && amount == amountShown_) return;
+  amountShown_ = amount;
+  amountSet_ = true;
+  SetScreenText(amountText_, ScreenText::Own(amountShown_.Get()));
 }
 
 void ProgressWindow::Close() {

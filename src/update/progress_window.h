@@ -9,6 +9,8 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "shared/screen_text.h"
+#include "update/progress_amount.h"
 #include "update/copy_progress.h"
 
 class ProgressWindow : public CopyProgress {
@@ -24,7 +26,7 @@ class ProgressWindow : public CopyProgress {
   // whose files are read twice when they are checked first; at the stage
   // Copying, it appears with the first StartFile. False when it could not
   // be made: the update then goes on without it.
-  bool Open(const char *caption, ULONGLONG fileBytes, bool checked);
+  bool Open(const OwnText &caption, ULONGLONG fileBytes, bool checked);
   bool IsOpen() const { return window_ != nullptr; }
   void ShowStage(Stage stage);
   // The file whose copy starts now: its name and its place (from 1) among
@@ -51,7 +53,8 @@ class ProgressWindow : public CopyProgress {
   ULONGLONG stageStart_ = 0;   // the bar's bytes when the stage at hand began
   DWORD startedAt_ = 0;        // when the window appeared, by GetTickCount
   DWORD amountShownAt_ = 0;
-  char amount_[64] = {};       // the line under the bar, as last set
+  ProgressAmount amountShown_{0, 0, kNoEstimate};  // the line under the bar, as last set
+  bool amountSet_ = false;
   int shownWidth_ = 0;      // the filled width last asked to be painted
   DWORD paintAskedAt_ = 0;  // when it was asked, by GetTickCount
   RECT barFrame_ = {};

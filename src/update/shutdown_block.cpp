@@ -1,18 +1,17 @@
 #include "shutdown_block.h"
 
+#include "shared/messages.h"
 #include "shared/screen_text.h"
 
 namespace {
 
 const char kClassName[] = "UpdateShutdownBlock";
-// What Windows shows beside the program's name when it asks to shut down.
-const char kReason[] = "更新ファイルをコピーしています…";
 
 }  // namespace
 
 ShutdownBlock::ShutdownBlock() {
   if (window_.Create(kClassName, Procedure))
-    reasonSet_ = SetShutdownBlockReason(window_.Get(), ScreenText::Own(kReason)) != FALSE;
+    reasonSet_ = SetShutdownBlockReason(window_.Get(), ScreenText::Own(kCopyingStage)) != FALSE;
 }
 
 void ShutdownBlock::End() {

@@ -2,19 +2,12 @@
 
 #include "platform/win32.h"
 #include "shared/message_pump.h"
+#include "shared/messages.h"
 #include "shared/sha256.h"
 #include "shared/show_message.h"
 #include "update/copy_buffer.h"
 
 namespace {
-
-// The update file is damaged or belongs to another update; download them
-// all again and put them beside this program. Worded for a player who will
-// look the message up.
-const char kDamaged[] =
-    "更新ファイル「%s」が壊れているか、別の更新のファイルです。\r\n"
-    "配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから"
-    "実行してください。";
 
 // The check reads every byte once more before the copy. It is the
 // program's own work, so it serves the thread's windows by the clock, not
@@ -46,12 +39,10 @@ bool Matches(HANDLE file, const UpdateFileDigest &expected, CopyProgress *progre
   return hash.Finish() == expected.Sha256;
 }
 
+// The file is named, so that the player knows which one to fetch again.
 void ShowDamaged(const char *name, CopyProgress *progress) {
   if (progress) progress->Close();
-  char text[1024];
-  if (static_cast<size_t>(lstrlenA(name)) + sizeof kDamaged > sizeof text) name = "";
-  wsprintfA(text, kDamaged, name);
-  ShowMessage(text, MB_ICONWARNING);
+  ShowMessage(FilledText(kDamaged, name).Get(), MB_ICONWARNING);
 }
 
 }  // namespace

@@ -18,4 +18,5 @@ const ProductProfile TestProfile = {
     "下記のインストール先に更新処理を行います。",
     "この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？",
     nullptr,  // no digests: the update files are not checked
+    nullptr,  // Japanese alone
 };

@@ -4,6 +4,7 @@
 // page becomes U+FFFD, or fails the conversion when the caller asks for
 // that; a UTF-16 character that has none in the code page becomes '?'.
 #include <errno.h>
+#include <stdlib.h>
 #include <iconv.h>
 #include <string.h>
 
@@ -14,6 +15,7 @@
 namespace {
 
 UINT ansiCodePage = 932;
+LANGID displayLanguage = 0;  // the environment's
 
 const char16_t kReplacement = 0xFFFD;
 
@@ -58,6 +60,10 @@ UINT AnsiCodePage() {
 
 void SetAnsiCodePage(UINT codePage) {
   ansiCodePage = codePage;
+}
+
+void SetDisplayLanguage(LANGID language) {
+  displayLanguage = language;
 }
 
 bool IsLeadByte(unsigned char c) {
@@ -158,6 +164,16 @@ extern "C" {
 
 UINT GetACP(void) {
   return ansiCodePage;
+}
+
+LANGID GetUserDefaultUILanguage(void) {
+  if (displayLanguage) return displayLanguage;
+  const char *lang = getenv("LANG");
+  std::string name = lang ? lang : "";
+  if (name.compare(0, 2, "ja") == 0) return 0x0411;
+  if (name.compare(0, 5, "zh_CN") == 0) return 0x0804;
+  if (name.compare(0, 2, "ko") == 0) return 0x0412;
+  return 0x0409;
 }
 
 BOOL IsDBCSLeadByte(BYTE c) {

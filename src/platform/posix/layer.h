@@ -29,6 +29,11 @@ std::string HostPath(const char *path);
 UINT AnsiCodePage();
 void SetAnsiCodePage(UINT codePage);
 
+// The user's display language, as GetUserDefaultUILanguage reports it: set
+// by the test control, else taken from the environment's LANG (Japanese
+// for ja_*, Chinese for zh_CN, Korean for ko_*, English otherwise).
+void SetDisplayLanguage(LANGID language);  // 0: the environment's
+
 // True for a lead byte of the system's code page: the next byte belongs to
 // the same character.
 bool IsLeadByte(unsigned char c);

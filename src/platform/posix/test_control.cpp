@@ -256,6 +256,7 @@ Observer observer;
 
 void Reset() {
   layer::SetAnsiCodePage(932);
+  layer::SetDisplayLanguage(0x0411);
   layer::CloseAllHandles();
   layer::ForgetAllAttributes();
   layer::SetStepWatcher(nullptr);
@@ -267,6 +268,10 @@ void Reset() {
 
 void SetCodePage(UINT codePage) {
   layer::SetAnsiCodePage(codePage);
+}
+
+void SetDisplayLanguage(LANGID language) {
+  layer::SetDisplayLanguage(language);
 }
 
 void Answer(int answer) {

@@ -23,6 +23,10 @@ void Reset();
 // 950 or 65001 (UTF-8).
 void SetCodePage(UINT codePage);
 
+// The user's display language, as GetUserDefaultUILanguage reports it:
+// 0x0411 (Japanese) unless set.
+void SetDisplayLanguage(LANGID language);
+
 // The script: what the user does, in order. Answer() queues the answer to
 // the next message box (a button id) or the dialog (the command id; 0 is
 // the close box). The browser steps queue what the user does in the folder

@@ -386,6 +386,10 @@ BOOL TranslateMessage(const MSG *message);
 LRESULT DispatchMessageA(const MSG *message);
 
 UINT GetACP(void);
+typedef WORD LANGID;
+#define LANG_JAPANESE 0x11
+#define PRIMARYLANGID(id) ((WORD)(id) & 0x3FF)
+LANGID GetUserDefaultUILanguage(void);
 BOOL IsDBCSLeadByte(BYTE c);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide, int wideRoom);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes, int byteRoom,
