@@ -1,9 +1,12 @@
 // Every window of a run, on a system of each ANSI code page: on 932 the
 // ANSI calls with the program's bytes as they are; on 1252, 936, 949 and
-// 65001 the Unicode calls, showing the same Japanese texts. What the screen
-// shows is compared with iconv's UTF-16 of the expected text, never with
-// the program's own literal. The install folder has a name in the system's
-// code page that is not ASCII, and is shown and updated right.
+// 65001 the Unicode calls, showing the same Japanese texts. A profile with
+// English shows its windows in English, through the Unicode calls, to a
+// player whose display language is not Japanese, or who asks for it on the
+// command line. What the screen shows is compared with iconv's UTF-16 of
+// the expected text, never with the program's own literal. The install
+// folder has a name in the system's code page that is not ASCII, and is
+// shown and updated right.
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/language.h"
 #include "frontend/product_profile.h"
 #include "shared/updater_state.h"
+#include "support/test_profile.h"
 #include "support/updater_fixture.h"
 #include "update/apply_update.h"
 
@@ -21,11 +26,73 @@ namespace {
 const uint64_t kMargin = 100000000;
 const uint64_t kProgressThreshold = 134217728;
 
-const char kCaption[] = u8"ミルフェネア 更新プログラム";
-const char kSaveData[] =
-    u8"この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？";
-const char kDone[] = u8"更新処理が終了しました。";
-const char kCopyFailed[] = u8"アップデートファイルのコピーに失敗しました。";
+// The texts a player must see, in UTF-8, in each language.
+struct Words {
+  const char *caption, *saveData, *overwrite, *prompt, *done, *dialogTitle, *lead, *run, *cancel;
+  const char *invalidName, *notGameFolder, *noAppData, *sourceMissing, *noSpaceFigure, *notEnoughSpace;
+  const char *sourceNotOpened, *targetNotCreated, *readFailed, *writeFailed, *copyFailed, *recordNotWritten,
+      *recordFailed, *copying, *amount;
+};
+
+const Words kJapanese = {
+    u8"ミルフェネア 更新プログラム",
+    u8"この更新プログラムを実行すると、セーブデータは使用できなくなります。\nよろしいですか？",
+    u8"既に更新処理が行われています。\r\n上書き処理を行いますか？",
+    u8"ミルフェネアのフォルダーを選択して下さい。",
+    u8"更新処理が終了しました。",
+    u8"更新処理",
+    u8"下記のインストール先に更新処理を行います。",
+    u8"実行",
+    u8"終了",
+    u8"無効なフォルダー名が入力されました",
+    u8"ゲームフォルダーではありません。",
+    u8"AppDataフォルダが見つかりませんでした",
+    u8"コピー元のファイルが見つかりません。",
+    u8"ディスクの空き容量が取得できません。",
+    u8"ディスクの空き容量が不足しています。",
+    u8"ファイルの読み込みに失敗",
+    u8"ファイル作成失敗",
+    u8"ファイル読み込み失敗",
+    u8"ファイル書き込み失敗",
+    u8"アップデートファイルのコピーに失敗しました。",
+    u8"ファイル作成失敗",
+    u8"インストール情報の更新に失敗しました。",
+    u8"更新ファイルをコピーしています…",
+    "0.0 MB / 128.0 MB",
+};
+
+const Words kEnglish = {
+    "Milfenea Updater",
+    "Your save data will no longer work after this update.\nDo you want to continue?",
+    "This update has already been applied.\r\nApply it again?",
+    "Choose the folder where Milfenea is installed.",
+    "The update is complete.",
+    "Milfenea Update",
+    "The update will be applied to the folder below.",
+    "Update",
+    "Cancel",
+    "Invalid folder name",
+    "This folder does not contain lumireth.exe, so it is not the game's folder.\n"
+    "Choose the folder where the game is installed.",
+    "Your AppData folder could not be found.\nRun the update from your own Windows user account.",
+    "An update file is missing.\nPut all the update files in the same folder as this program, then run it again.",
+    "The free space on the game's drive could not be checked.\nMake sure the drive is connected, then run the "
+    "update again.",
+    "There is not enough free space on the game's drive.\nFree up some space, then run the update again.",
+    "An update file could not be opened.\nPut all the update files in the same folder as this program, then run "
+    "it again.",
+    "A file in the game's folder could not be replaced.\nClose the game and any program that uses its files, "
+    "then run the update again.",
+    "An update file could not be read.\nCopy the update files again, then run the update again.",
+    "A file could not be written to the game's drive.\nMake sure the drive has enough free space (a FAT32 drive "
+    "cannot hold files of 4 GB or more), then run the update again.",
+    "The update was not completed.\nRun it again to finish it.",
+    "This file could not be written.\nClose the game and any program that uses its files, then run the update "
+    "again.",
+    "The game's install record (Setup.dat) could not be updated.\nRun the update again to finish it.",
+    u8"Copying the update files…",
+    "0.0 MB of 128.0 MB",
+};
 
 // A system of each code page, with a folder name of its own characters:
 // 表 ends in 0x5C in code page 932, and É's UTF-8 ends in 0x89, which code
@@ -45,9 +112,15 @@ struct Expected {
   bool ownedByBrowser = false;
 };
 
-Expected Box(const std::string &text, const std::string &caption = kCaption) {
-  return {"MessageBox", caption, text};
-}
+// Who plays: the profile, the display language and the command line, and
+// the language the windows must then show.
+struct Player {
+  const char *what;
+  const ProductProfile *profile;
+  LANGID displayLanguage;
+  const char *commandLine;
+  const Words *words;
+};
 
 // The roads below play on the fixture from outside its class.
 
@@ -57,12 +130,30 @@ class ScreenTextTest : public UpdaterTest {
   using UpdaterTest::SettingsPath;
   using UpdaterTest::UpdatePath;
 
-  int Run() { return WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, const_cast<char *>(""), 10); }
+  int Run() {
+    std::string line = player->commandLine;
+    return WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, &line[0], 10);
+  }
+
+  // The update run alone, in the language a run would choose.
+  void RunUpdate() {
+    UseLanguage(ChooseLanguage(player->commandLine));
+    ApplyUpdate();
+  }
+
+  const Words &W() const { return *player->words; }
+  Expected Box(const std::string &text) const { return {"MessageBox", W().caption, text}; }
+  Expected Box(const std::string &text, const std::string &caption) const {
+    return {"MessageBox", caption, text};
+  }
 
   // Starts afresh on a system of the given code page, with the game laid
   // out in a folder named in that code page.
-  void Start(const System &system) {
+  void Start(const System &system, const Player &who) {
     SetUp();
+    player = &who;
+    UseProfile(who.profile);
+    testctl::SetDisplayLanguage(who.displayLanguage);
     remove(SettingsPath().c_str());
     testctl::SetCodePage(system.codePage);
     folderUtf8 = root.Path() + "/" + system.folderName;
@@ -87,8 +178,10 @@ class ScreenTextTest : public UpdaterTest {
     g_State.State = UpdatePending;
   }
 
-  // Every window shown, in order, against what it must show.
+  // Every window shown, in order, against what it must show: through the
+  // ANSI calls only in Japanese on code page 932.
   void ExpectWindows(unsigned codePage, const std::vector<Expected> &expected) {
+    const bool ansi = codePage == 932 && player->words == &kJapanese;
     std::vector<testctl::Window> shown;
     for (const testctl::Window &w : testctl::Transcript())
       if (w.kind == "MessageBox" || w.kind == "Dialog" || w.kind == "Browser" || w.kind == "Window")
@@ -99,35 +192,54 @@ class ScreenTextTest : public UpdaterTest {
       const testctl::Window &w = shown[i];
       const Expected &e = expected[i];
       EXPECT_EQ(w.kind, e.kind);
-      EXPECT_EQ(w.unicode, codePage != 932);
+      EXPECT_EQ(w.unicode, !ansi);
       EXPECT_EQ(w.shownCaption, Utf16(e.caption.c_str()));
       EXPECT_EQ(w.shownText, Utf16(e.text.c_str()));
-      if (codePage == 932) {
+      if (ansi) {
         EXPECT_EQ(w.caption, Cp932(e.caption.c_str()));
         EXPECT_EQ(w.text, Cp932(e.text.c_str()));
       }
       EXPECT_EQ(w.owner != nullptr, e.ownedByBrowser);
       if (e.kind == "Dialog") {
-        std::u16string lead = Utf16(u8"下記のインストール先に更新処理を行います。");
+        std::u16string lead = Utf16(W().lead);
         EXPECT_EQ(w.shownGroup, lead);
-        EXPECT_EQ(w.shownControls, (std::vector<std::u16string>{Utf16(u8"実行"), Utf16(u8"終了"),
+        EXPECT_EQ(w.shownControls, (std::vector<std::u16string>{Utf16(W().run), Utf16(W().cancel),
                                                                 Utf16(e.text.c_str()), lead}));
       }
     }
   }
 
-  // Only the variant of each call that the system's code page asks for.
+  // Only the variant of each call that the system's code page and the
+  // language ask for.
   void ExpectOneVariant(unsigned codePage) {
+    bool ansiOnly = codePage == 932 && player->words == &kJapanese;
     const char *ansi[] = {"MessageBoxA",     "DialogBoxParamA", "SHBrowseForFolderA", "SetDlgItemTextA",
                           "CreateWindowExA", "RegisterClassA",  "SetWindowTextA"};
     const char *unicode[] = {"MessageBoxW",     "DialogBoxParamW", "SHBrowseForFolderW", "SetDlgItemTextW",
                              "CreateWindowExW", "RegisterClassW",  "SetWindowTextW"};
-    for (const char *name : codePage == 932 ? unicode : ansi)
+    for (const char *name : ansiOnly ? unicode : ansi)
       EXPECT_TRUE(testctl::CallsNamed(name).empty()) << name;
   }
 
   std::string folder;      // the install folder, in the system's code page
   std::string folderUtf8;  // the same in UTF-8
+  const Player *player = nullptr;
+};
+
+const Player kPlayers[] = {
+    // A profile in Japanese alone is shown in Japanese to everyone.
+    {"a Japanese profile, a Japanese Windows", &TestProfile, 0x0411, "", &kJapanese},
+    {"a Japanese profile, an English Windows", &TestProfile, 0x0409, "/lang=en", &kJapanese},
+    // A profile with English: Japanese to a Japanese Windows, English to
+    // every other, and what the command line asks, whatever the Windows.
+    {"an English profile, a Japanese Windows", &TestProfileWithEnglish, 0x0411, "", &kJapanese},
+    {"an English profile, an English Windows", &TestProfileWithEnglish, 0x0409, "", &kEnglish},
+    {"an English profile, a Chinese Windows", &TestProfileWithEnglish, 0x0804, "", &kEnglish},
+    {"an English profile, a Korean Windows", &TestProfileWithEnglish, 0x0412, "", &kEnglish},
+    {"an English profile, /lang=en on a Japanese Windows", &TestProfileWithEnglish, 0x0411, "/lang=en",
+     &kEnglish},
+    {"an English profile, /LANG=ja on an English Windows", &TestProfileWithEnglish, 0x0409, "x /LANG=ja",
+     &kJapanese},
 };
 
 TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
@@ -151,7 +263,8 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
                    (std::vector<std::string>{"Setup.dat", "data.pac", "lumireth.exe", "patch.pac"}));
        },
        [](const ScreenTextTest &t) {
-         return std::vector<Expected>{Box(kSaveData), {"Dialog", u8"更新処理", t.folderUtf8}, Box(kDone)};
+         return std::vector<Expected>{t.Box(t.W().saveData), {"Dialog", t.W().dialogTitle, t.folderUtf8},
+                                      t.Box(t.W().done)};
        }},
       {"an applied update: the overwrite question",
        [](ScreenTextTest &t) {
@@ -162,9 +275,8 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
          testctl::Answer(IDNO);
          EXPECT_EQ(t.Run(), 1);
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(kSaveData),
-                                      Box(u8"既に更新処理が行われています。\r\n上書き処理を行いますか？")};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().saveData), t.Box(t.W().overwrite)};
        }},
       {"the folder browser: another folder typed, then a name that names none",
        [](ScreenTextTest &t) {
@@ -178,12 +290,12 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
          EXPECT_EQ(t.Run(), 1);
        },
        [](const ScreenTextTest &t) {
-         const char *prompt = u8"ミルフェネアのフォルダーを選択して下さい。";
-         Expected invalid = Box(t.folderUtf8 + "2", u8"無効なフォルダー名が入力されました");
+         const char *prompt = t.W().prompt;
+         Expected invalid = t.Box(t.folderUtf8 + "2", t.W().invalidName);
          invalid.ownedByBrowser = true;
-         return std::vector<Expected>{Box(kSaveData),
+         return std::vector<Expected>{t.Box(t.W().saveData),
                                       {"Browser", prompt, ""},
-                                      Box(u8"ゲームフォルダーではありません。"),
+                                      t.Box(t.W().notGameFolder),
                                       {"Browser", prompt, ""},
                                       invalid};
        }},
@@ -192,107 +304,110 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
          unsetenv("APPDATA");
          EXPECT_EQ(t.Run(), -1);
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"AppDataフォルダが見つかりませんでした")};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().noAppData)};
        }},
       {"an update file missing",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          remove(t.UpdatePath("data.pac").c_str());
-         ApplyUpdate();
+         t.RunUpdate();
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"コピー元のファイルが見つかりません。")};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().sourceMissing)};
        }},
       {"no free-space figure",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          testctl::Fail("GetDiskFreeSpaceExA");
-         ApplyUpdate();
+         t.RunUpdate();
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"ディスクの空き容量が取得できません。")};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().noSpaceFigure)};
        }},
       {"not enough free space",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          testctl::SetFreeSpace(kMargin);
-         ApplyUpdate();
+         t.RunUpdate();
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"ディスクの空き容量が不足しています。")};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().notEnoughSpace)};
        }},
       {"an update file that cannot be opened for its copy",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          testctl::Fail("CreateFileA", "update\\data.pac", 2);  // the check's open, then the copy's
-         ApplyUpdate();
+         t.RunUpdate();
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"ファイルの読み込みに失敗"), Box(kCopyFailed)};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().sourceNotOpened), t.Box(t.W().copyFailed)};
        }},
       {"a game copy that cannot be written",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          SetReadOnly(t.folder + "/data.pac", true);
-         ApplyUpdate();
+         t.RunUpdate();
          SetReadOnly(t.folder + "/data.pac", false);
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"ファイル作成失敗"), Box(kCopyFailed)};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().targetNotCreated), t.Box(t.W().copyFailed)};
        }},
       {"a read that fails",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          testctl::Fail("ReadFile", "data.pac");
-         ApplyUpdate();
+         t.RunUpdate();
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"ファイル読み込み失敗"), Box(kCopyFailed)};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().readFailed), t.Box(t.W().copyFailed)};
        }},
       {"a write that fails",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          testctl::Fail("WriteFile", "~ata.pac");
-         ApplyUpdate();
+         t.RunUpdate();
        },
-       [](const ScreenTextTest &) {
-         return std::vector<Expected>{Box(u8"ファイル書き込み失敗"), Box(kCopyFailed)};
+       [](const ScreenTextTest &t) {
+         return std::vector<Expected>{t.Box(t.W().writeFailed), t.Box(t.W().copyFailed)};
        }},
       {"a record that cannot be written",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          SetReadOnly(t.folder + "/Setup.dat", true);
-         ApplyUpdate();
+         t.RunUpdate();
          SetReadOnly(t.folder + "/Setup.dat", false);
        },
        [](const ScreenTextTest &t) {
          // The record's own message has its path for a caption, as the
          // system named it.
-         return std::vector<Expected>{Box(u8"ファイル作成失敗", t.folderUtf8 + "\\Setup.dat"),
-                                      Box(u8"インストール情報の更新に失敗しました。")};
+         return std::vector<Expected>{t.Box(t.W().recordNotWritten, t.folderUtf8 + "\\Setup.dat"),
+                                      t.Box(t.W().recordFailed)};
        }},
       {"a large update: the progress window",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          MakeSparseFile(t.UpdatePath("patch.pac"), kProgressThreshold);
-         ApplyUpdate();
+         t.RunUpdate();
          EXPECT_EQ(ReadBytes(t.folder + "/data.pac"), "new, longer data.pac");
        },
-       [](const ScreenTextTest &) {
+       [](const ScreenTextTest &t) {
          return std::vector<Expected>{
-             {"Window", kCaption, u8"更新ファイルをコピーしています…\npatch.pac (1/2)\n0.0 MB / 128.0 MB"}, Box(kDone)};
+             {"Window", t.W().caption, std::string(t.W().copying) + "\npatch.pac (1/2)\n" + t.W().amount},
+             t.Box(t.W().done)};
        }},
   };
-  for (const System &system : kSystems) {
-    for (const Road &road : roads) {
-      SCOPED_TRACE(std::string(road.what) + ", code page " + std::to_string(system.codePage));
-      Start(system);
-      road.play(*this);
-      ExpectWindows(system.codePage, road.windows(*this));
-      ExpectOneVariant(system.codePage);
-      EXPECT_TRUE(testctl::ScriptErrors().empty());
-      EXPECT_EQ(testctl::OpenHandles(), 0);
+  for (const Player &who : kPlayers) {
+    for (const System &system : kSystems) {
+      for (const Road &road : roads) {
+        SCOPED_TRACE(std::string(road.what) + ", code page " + std::to_string(system.codePage) + ", " + who.what);
+        Start(system, who);
+        road.play(*this);
+        ExpectWindows(system.codePage, road.windows(*this));
+        ExpectOneVariant(system.codePage);
+        EXPECT_TRUE(testctl::ScriptErrors().empty());
+        EXPECT_EQ(testctl::OpenHandles(), 0);
+      }
     }
   }
 }

@@ -20,3 +20,25 @@ const ProductProfile TestProfile = {
     nullptr,  // no digests: the update files are not checked
     nullptr,  // Japanese alone
 };
+
+namespace {
+
+const ProfileEnglish kEnglish = {
+    u"Milfenea Updater",
+    u"Choose the folder where Milfenea is installed.",
+    u"Milfenea Update",
+    u"The update will be applied to the folder below.",
+    u"The update is complete.",
+    u"This update has already been applied.\r\nApply it again?",
+    u"Your save data will no longer work after this update.\nDo you want to continue?",
+};
+
+ProductProfile WithEnglish() {
+  ProductProfile profile = TestProfile;
+  profile.English = &kEnglish;
+  return profile;
+}
+
+}  // namespace
+
+const ProductProfile TestProfileWithEnglish = WithEnglish();

@@ -8,3 +8,6 @@
 #include "frontend/product_profile.h"
 
 extern const ProductProfile TestProfile;
+
+// The same game with English texts of its own (LANGUAGES=ja en).
+extern const ProductProfile TestProfileWithEnglish;

@@ -12,6 +12,7 @@ void UpdaterTest::SetUp() {
   testctl::Reset();
   memset(&g_State, 0, sizeof g_State);
   UseProfile(&TestProfile);
+  UseLanguage(Language::Japanese);
   MakeFolder(MakerFolder());
   MakeFolder(GameFolder());
   MakeFolder(UpdateFolder());
@@ -23,6 +24,7 @@ void UpdaterTest::SetUp() {
 void UpdaterTest::TearDown() {
   EXPECT_EQ(testctl::OpenHandles(), 0) << "a handle was left open";
   UseProfile(nullptr);
+  UseLanguage(Language::Japanese);
   testctl::Reset();
 }
 
