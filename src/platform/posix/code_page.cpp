@@ -166,14 +166,16 @@ UINT GetACP(void) {
   return ansiCodePage;
 }
 
+// The layer stands for a Japanese Windows, as its code page does, unless
+// UPDATER_DISPLAY_LANGUAGE names another: en, zh or ko.
 LANGID GetUserDefaultUILanguage(void) {
   if (displayLanguage) return displayLanguage;
-  const char *lang = getenv("LANG");
-  std::string name = lang ? lang : "";
-  if (name.compare(0, 2, "ja") == 0) return 0x0411;
-  if (name.compare(0, 5, "zh_CN") == 0) return 0x0804;
-  if (name.compare(0, 2, "ko") == 0) return 0x0412;
-  return 0x0409;
+  const char *asked = getenv("UPDATER_DISPLAY_LANGUAGE");
+  std::string name = asked ? asked : "";
+  if (name == "en") return 0x0409;
+  if (name == "zh") return 0x0804;
+  if (name == "ko") return 0x0412;
+  return 0x0411;
 }
 
 BOOL IsDBCSLeadByte(BYTE c) {

@@ -56,13 +56,16 @@ struct Button {
   int id;
 };
 
-// A message box's buttons, labelled as a Japanese Windows labels them.
+// A message box's buttons, labelled as Windows labels them in the user's
+// display language: in Japanese on a Japanese Windows, else in English.
 std::vector<Button> ButtonsOf(UINT style) {
+  bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   switch (style & 0xF) {
     case MB_OKCANCEL:
-      return {{"OK", "ok", IDOK}, {ToTerminal("キャンセル"), "cancel", IDCANCEL}};
+      return {{"OK", "ok", IDOK}, {japanese ? ToTerminal("キャンセル") : "Cancel", "cancel", IDCANCEL}};
     case MB_YESNO:
-      return {{ToTerminal("はい"), "yes", IDYES}, {ToTerminal("いいえ"), "no", IDNO}};
+      return {{japanese ? ToTerminal("はい") : "Yes", "yes", IDYES},
+              {japanese ? ToTerminal("いいえ") : "No", "no", IDNO}};
     default:
       return {{"OK", "ok", IDOK}};
   }

@@ -30,8 +30,8 @@ UINT AnsiCodePage();
 void SetAnsiCodePage(UINT codePage);
 
 // The user's display language, as GetUserDefaultUILanguage reports it: set
-// by the test control, else taken from the environment's LANG (Japanese
-// for ja_*, Chinese for zh_CN, Korean for ko_*, English otherwise).
+// by the test control, else Japanese, unless the environment's
+// UPDATER_DISPLAY_LANGUAGE says en, zh or ko.
 void SetDisplayLanguage(LANGID language);  // 0: the environment's
 
 // True for a lead byte of the system's code page: the next byte belongs to
