@@ -244,7 +244,9 @@ TEST_F(FlowTest, ASecondStartWhileAnUpdateRunsEndsAtOnce) {
     testctl::Answer(IDYES);
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(testctl::Transcript().empty());
-    EXPECT_TRUE(testctl::CallsNamed("CreateFileA").empty());
+    // Nothing is opened but the run's log, beside the program.
+    for (const testctl::Call &open : testctl::CallsNamed("CreateFileA"))
+      EXPECT_EQ(open.path, UpdateFolder() + "\\update.log");
     EXPECT_TRUE(testctl::CallsNamed("FindFirstFileA").empty());
     EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old");
     auto fronted = testctl::CallsNamed("SetForegroundWindow");

@@ -4,6 +4,7 @@
 #include "platform/win32.h"
 #include "shared/game_folder.h"
 #include "shared/paths.h"
+#include "shared/run_log.h"
 #include "shared/win32_handles.h"
 
 namespace {
@@ -40,17 +41,32 @@ bool Match(const CopyFacts &a, const CopyFacts &b) {
 // still to be updated, and the update run forms its own paths.
 bool CopyInPlace(const char *name) {
   char installCopy[MAX_PATH];
-  if (!JoinPath(installCopy, sizeof installCopy, g_State.InstallFolder, name)) return false;
-  if (!EntryExists(installCopy)) return false;
+  if (!JoinPath(installCopy, sizeof installCopy, g_State.InstallFolder, name)) {
+    run_log::Line("update pending: the path of %s in the install folder is too long to look at", name);
+    return false;
+  }
+  if (!EntryExists(installCopy)) {
+    run_log::Line("update pending: the game folder has no %s", name);
+    return false;
+  }
 
   char updaterFolder[kUpdaterFolderRoom];
   char updaterCopy[kUpdaterFolderRoom];
-  if (!FindUpdaterFolder(updaterFolder)) return false;
-  if (!JoinPath(updaterCopy, sizeof updaterCopy, updaterFolder, name)) return false;
+  if (!FindUpdaterFolder(updaterFolder) || !JoinPath(updaterCopy, sizeof updaterCopy, updaterFolder, name)) {
+    run_log::Line("update pending: the path of the update's %s is too long to look at", name);
+    return false;
+  }
 
   CopyFacts installed = Examine(installCopy);
   CopyFacts delivered = Examine(updaterCopy);
-  return Match(installed, delivered);
+  if (Match(installed, delivered)) return true;
+  if (installed.opened && delivered.opened)
+    run_log::Line("update pending: %s differs in size (the game's copy %u bytes, the update's %u, low 32 bits)",
+                  name, static_cast<unsigned>(installed.size), static_cast<unsigned>(delivered.size));
+  else
+    run_log::Line("update pending: %s could be opened only %s", name,
+                  installed.opened ? "in the game folder" : "beside the updater");
+  return false;
 }
 
 }  // namespace
@@ -61,11 +77,18 @@ InstallState ProbeInstallState(const char *gameName) {
   char settingsPath[MAX_PATH];
   if (!ConcatPath(settingsPath, sizeof settingsPath, g_State.MakerDataFolder, gameName, ".ini"))
     return NotInstalled;
-  if (!EntryExists(settingsPath)) return NotInstalled;
+  if (!EntryExists(settingsPath)) {
+    run_log::Line("not installed: the installer's settings file %s is not there", settingsPath);
+    return NotInstalled;
+  }
 
   // Only the low 8 bits of the value say whether the game is installed.
-  BYTE isInstall = static_cast<BYTE>(GetPrivateProfileIntA("INSTALL", "IsInstall", -1, settingsPath));
-  if (isInstall != 1) return NotInstalled;
+  UINT isInstallValue = GetPrivateProfileIntA("INSTALL", "IsInstall", -1, settingsPath);
+  BYTE isInstall = static_cast<BYTE>(isInstallValue);
+  if (isInstall != 1) {
+    run_log::Line("not installed: %s says IsInstall=%d", settingsPath, static_cast<int>(isInstallValue));
+    return NotInstalled;
+  }
 
   // One byte more than the folder may use, so that a longer value shows
   // itself instead of being cut to a folder the installer never named.
@@ -78,12 +101,19 @@ InstallState ProbeInstallState(const char *gameName) {
   // that holds the game.
   if (length >= static_cast<DWORD>(kInstallFolderLimit) || IsBlank(g_State.InstallFolder) ||
       !HoldsGameExecutable(g_State.InstallFolder)) {
+    run_log::Line("not installed: %s names the install folder \"%s\", which %s", settingsPath,
+                  length >= static_cast<DWORD>(kInstallFolderLimit) ? "(cut)" : g_State.InstallFolder,
+                  length >= static_cast<DWORD>(kInstallFolderLimit) ? "is too long"
+                  : IsBlank(g_State.InstallFolder)                  ? "is empty"
+                                                                    : "does not hold the game");
     g_State.InstallFolder[0] = '\0';
     return NotInstalled;
   }
+  run_log::Line("installed: %s says IsInstall=1, InstallFold=%s", settingsPath, g_State.InstallFolder);
 
   // The walk stops at the first file that is not in place.
   for (const char *const *name = Profile().UpdateFiles; **name; ++name)
     if (!CopyInPlace(*name)) return UpdatePending;
+  run_log::Line("already updated: every update file's copy in the game folder has the update's size");
   return AlreadyUpdated;
 }

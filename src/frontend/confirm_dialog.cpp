@@ -2,6 +2,7 @@
 
 #include "frontend/product_profile.h"
 #include "shared/messages.h"
+#include "shared/run_log.h"
 #include "shared/screen_text.h"
 #include "shared/updater_state.h"
 #include "update/apply_update.h"
@@ -32,10 +33,12 @@ INT_PTR CALLBACK PatchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         case IDOK:
           // The dialog leaves the screen first; it is destroyed once the
           // whole update, its last message included, is over.
+          run_log::Line("confirmation dialog: run, for the install folder %s", g_State.InstallFolder);
           EndDialog(dialog, 0);
           ApplyUpdate();
           return TRUE;
         case IDCANCEL:
+          run_log::Line("confirmation dialog: end, nothing updated");
           EndDialog(dialog, 0);
           return TRUE;
       }

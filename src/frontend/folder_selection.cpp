@@ -4,6 +4,7 @@
 #include "shared/game_folder.h"
 #include "shared/messages.h"
 #include "shared/paths.h"
+#include "shared/run_log.h"
 #include "shared/screen_text.h"
 #include "shared/show_message.h"
 #include "shared/updater_state.h"
@@ -108,19 +109,25 @@ bool BrowseUntilChosen() {
     info.iImage = 0;
     LPITEMIDLIST item = BrowseForFolder(&info, ScreenText::Own(BrowsePromptText()));
     if (!item) {
+      run_log::Line("folder browser: cancelled");
       g_State.InstallFolder[0] = '\0';
       return false;
     }
     BOOL hasPath = SHGetPathFromIDListA(item, g_State.InstallFolder);
     CoTaskMemFree(item);
     if (!hasPath) {
+      run_log::Line("folder browser: an item without a folder's path was chosen");
       g_State.InstallFolder[0] = '\0';
       return false;
     }
     // The user may have typed another folder than the one the callback
     // tested, so the choice is tested again. A folder whose path is too long
     // to test is treated as not the game's.
-    if (HoldsGameExecutable(g_State.InstallFolder)) return true;
+    if (HoldsGameExecutable(g_State.InstallFolder)) {
+      run_log::Line("folder browser: the game's folder %s was chosen", g_State.InstallFolder);
+      return true;
+    }
+    run_log::Line("folder browser: %s was chosen, which does not hold the game", g_State.InstallFolder);
     char executable[MAX_PATH];
     if (!ConcatPath(executable, sizeof executable, Profile().GameName, ".exe", "")) executable[0] = '\0';
     ShowMessage(FilledText(kNotTheGameFolder, executable).Get(), MB_ICONERROR);

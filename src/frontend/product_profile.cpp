@@ -48,6 +48,10 @@ const ProductProfile GameProfile = {
     kProfileEnglish,
 };
 
+const char *ProgramVersion() {
+  return PROFILE_VERSION;
+}
+
 const ProductProfile &Profile() {
   return *current;
 }

@@ -49,6 +49,9 @@ extern const ProductProfile GameProfile;
 const ProductProfile &Profile();
 void UseProfile(const ProductProfile *profile);
 
+// The version of this update, as the file's properties give it (1.0.1.0).
+const char *ProgramVersion();
+
 // The profile's texts as the screen's door takes them: the Japanese, with
 // the English when the profile has it.
 OwnText CaptionText();

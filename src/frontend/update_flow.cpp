@@ -13,6 +13,7 @@
 #include "frontend/single_run.h"
 #include "platform/win32.h"
 #include "shared/paths.h"
+#include "shared/run_log.h"
 #include "shared/messages.h"
 #include "shared/screen_text.h"
 #include "shared/show_message.h"
@@ -37,27 +38,22 @@ bool CompleteMakerDataFolder() {
   return true;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-  // A drive without a disk (an empty card reader or DVD drive named by the
-  // settings) fails its call instead of bringing up the system's box.
-  SetErrorMode(SEM_FAILCRITICALERRORS);
-  RestrictDllSearch();
-  g_State.Instance = instance;
-  // Before the first window, so that every window of the run shows one
-  // language.
-  UseLanguage(ChooseLanguage(commandLine));
-
+// The run from the second start's check to the dialog's end: its exit code.
+int RunUpdater() {
   // A second start while the game is being updated ends here, having shown
   // nothing but the first one's window, brought to the front.
   SingleRun run;
-  if (!run.Claimed()) return 1;
+  if (!run.Claimed()) {
+    run_log::Line("another start of the updater is running: its window was brought to the front");
+    return 1;
+  }
 
   if (!FindAppDataFolder(g_State.MakerDataFolder)) {
+    run_log::Line("no application-data folder, neither the user's nor the common one");
     ShowMessage(kNoAppDataFolder, MB_ICONERROR);
     return -1;
   }
+  run_log::Line("application-data folder: %s", g_State.MakerDataFolder);
 
   // Only an explicit No stops the run here.
   if (ShowMessage(SaveDataQuestionText(), MB_ICONQUESTION | MB_YESNO) == IDNO) return 0;
@@ -81,4 +77,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
 
   ShowDialogBox(g_State.Instance, "PATCH", PatchDialogProc);
   return 1;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  // A drive without a disk (an empty card reader or DVD drive named by the
+  // settings) fails its call instead of bringing up the system's box.
+  SetErrorMode(SEM_FAILCRITICALERRORS);
+  RestrictDllSearch();
+  g_State.Instance = instance;
+  // Before the first window, so that every window of the run shows one
+  // language.
+  UseLanguage(ChooseLanguage(commandLine));
+  run_log::Start(commandLine);
+  int exitCode = RunUpdater();
+  run_log::Stop(exitCode);
+  return exitCode;
 }

@@ -8,6 +8,7 @@
 #include "platform/win32.h"
 #include "record/split_lines.h"
 #include "shared/messages.h"
+#include "shared/run_log.h"
 #include "shared/screen_text.h"
 #include "shared/staged_file.h"
 #include "shared/win32_handles.h"
@@ -37,6 +38,10 @@ bool UnInstallInfo::Load() {
       // the installer's lines exist but are not known.
       DWORD error = GetLastError();
       unreadRecord_ = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+      if (unreadRecord_)
+        run_log::Failure("opening the install record", FilePath.c_str(), error);
+      else
+        run_log::Line("install record %s: not there", FilePath.c_str());
       return false;
     }
     unreadRecord_ = true;  // until it has been read whole
@@ -45,7 +50,10 @@ bool UnInstallInfo::Load() {
     // among them) cannot be read whole.
     DWORD sizeHigh = 0;
     DWORD size = GetFileSize(file.Get(), &sizeHigh);
-    if (sizeHigh != 0 || size > kMaxRecordSize) return false;
+    if (sizeHigh != 0 || size > kMaxRecordSize) {
+      run_log::Line("install record %s: too large to read", FilePath.c_str());
+      return false;
+    }
 
     std::list<std::string> lines;
     {
@@ -54,12 +62,17 @@ bool UnInstallInfo::Load() {
       DWORD read = 0;
       // A read that brings fewer bytes than the size would leave the tail
       // out of the lines, and a save would then drop it.
-      if (!ReadFile(file.Get(), buffer.data(), size, &read, nullptr) || read != size) return false;
+      if (!ReadFile(file.Get(), buffer.data(), size, &read, nullptr) || read != size) {
+        run_log::Line("install record %s: read %u of its %u bytes", FilePath.c_str(), static_cast<unsigned>(read),
+                      static_cast<unsigned>(size));
+        return false;
+      }
       file.Close();
       SplitLines(lines, buffer.data(), static_cast<int32_t>(size));
     }
     Lines.swap(lines);
     unreadRecord_ = false;
+    run_log::Line("install record %s: %u lines", FilePath.c_str(), static_cast<unsigned>(Lines.size()));
     return true;
   } catch (...) {
     // Only memory exhaustion gets here; the file and the buffer are released

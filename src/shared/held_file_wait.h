@@ -25,15 +25,21 @@ extern const size_t kHeldFilePauseCount;
 // One pause, then one waiting message of the thread served.
 void PauseForHeldFile(DWORD milliseconds);
 
+// Writes to the run's log that the step (what it does to the path) was
+// refused with the error, and whether it is tried again after a pause.
+void LogRefusal(const char *what, const char *path, DWORD error, DWORD pause);
+
 // Tries the step until it is done, fails for good, or the pauses are spent;
 // one waiting message of the thread is served after each pause. True when
-// the step was done.
+// the step was done. Each refusal goes to the log with its error code.
 template <typename Step>
-bool RetriedWhileHeld(Step step) {
+bool RetriedWhileHeld(const char *what, const char *path, Step step) {
   for (size_t pause = 0;; ++pause) {
     TryOutcome outcome = step();
     if (outcome == TryOutcome::Done) return true;
-    if (outcome == TryOutcome::Failed || pause == kHeldFilePauseCount) return false;
+    bool last = outcome == TryOutcome::Failed || pause == kHeldFilePauseCount;
+    LogRefusal(what, path, GetLastError(), last ? 0 : kHeldFilePauses[pause]);
+    if (last) return false;
     PauseForHeldFile(kHeldFilePauses[pause]);
   }
 }

@@ -1,5 +1,7 @@
 #include "screen_text.h"
 
+#include "shared/run_log.h"
+
 namespace {
 
 // The code page the program's own texts are written in.
@@ -113,8 +115,12 @@ ScreenText ScreenText::Own(const OwnText &text) {
 }
 
 int ShowMessageBox(HWND owner, const ScreenText &text, const ScreenText &caption, UINT style) {
-  if (!UseUnicodeCalls()) return MessageBoxA(owner, AnsiText(text).Get(), AnsiText(caption).Get(), style);
-  return MessageBoxW(owner, WideText(text).Get(), WideText(caption).Get(), style);
+  WideText wideText(text);
+  WideText wideCaption(caption);
+  int answer = UseUnicodeCalls() ? MessageBoxW(owner, wideText.Get(), wideCaption.Get(), style)
+                                 : MessageBoxA(owner, AnsiText(text).Get(), AnsiText(caption).Get(), style);
+  run_log::Shown(owner ? "message of the folder browser" : "message", wideCaption.Get(), wideText.Get(), answer);
+  return answer;
 }
 
 INT_PTR ShowDialogBox(HINSTANCE instance, const char *templateName, DLGPROC procedure) {

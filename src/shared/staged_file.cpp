@@ -5,6 +5,7 @@
 #include "shared/disk_flush.h"
 #include "shared/held_file_wait.h"
 #include "shared/paths.h"
+#include "shared/run_log.h"
 #include "shared/win32_handles.h"
 
 namespace {
@@ -71,7 +72,7 @@ bool FreeStagingName(const char *path) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-  return RetriedWhileHeld([path] { return OutcomeOfCall(DeleteFileA(path)); });
+  return RetriedWhileHeld("removing the leftover", path, [path] { return OutcomeOfCall(DeleteFileA(path)); });
 }
 
 }  // namespace
@@ -80,12 +81,14 @@ bool FreeStagingName(const char *path) {
 // for a moment, as a scanner lets it go; a read-only file or a folder
 // refuses for good.
 bool TargetMayBeReplaced(const char *path) {
-  return RetriedWhileHeld([path] {
+  return RetriedWhileHeld("opening for writing", path, [path] {
     FileHandle target(
         CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (target.IsOpen() || GetLastError() == ERROR_FILE_NOT_FOUND) return TryOutcome::Done;
+    DWORD error = GetLastError();
     TryOutcome outcome = OutcomeOfCall(FALSE);
     DWORD attributes = GetFileAttributesA(path);
+    SetLastError(error);
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       return TryOutcome::Failed;
@@ -140,9 +143,12 @@ bool StagedFile::ChooseAndCreate() {
                         FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ != INVALID_HANDLE_VALUE) {
       created_ = true;
+      written_ = 0;
+      run_log::Line("writing %s beside %s", staging_, target_);
       return true;
     }
     DWORD error = GetLastError();
+    run_log::Failure("creating", staging_, error);
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED &&
         error != ERROR_SHARING_VIOLATION)
       break;  // no name would do: the folder is missing, the disk full
@@ -153,7 +159,12 @@ bool StagedFile::ChooseAndCreate() {
 
 bool StagedFile::Write(const void *bytes, DWORD count) {
   DWORD written = 0;
-  return file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) && written == count;
+  if (file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) && written == count) {
+    written_ += count;
+    return true;
+  }
+  run_log::Failure("writing", staging_, GetLastError());
+  return false;
 }
 
 StagedFile::ReplaceResult StagedFile::Replace() {
@@ -161,13 +172,19 @@ StagedFile::ReplaceResult StagedFile::Replace() {
   // On the disk before the rename, so that a power cut can never leave the
   // target's name on a file whose bytes were not written yet. Once, at the
   // end: every flush also waits for the disk's own cache.
+  DWORD started = GetTickCount();
   BOOL flushed = FlushServingWindows(file_);
+  DWORD error = GetLastError();
+  DWORD took = GetTickCount() - started;
   BOOL closed = CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
   if (!flushed || !closed) {
+    run_log::Failure(flushed ? "closing" : "putting on the disk", staging_, flushed ? GetLastError() : error);
     Discard();
     return NotFlushed;
   }
+  run_log::Line("%s bytes written and put on the disk in %u ms", run_log::Number(written_).Text(),
+                static_cast<unsigned>(took));
 
   // The replaced file's hidden, system and archive attributes stay with its
   // name; a target that did not exist gets those of a new file.
@@ -182,12 +199,13 @@ StagedFile::ReplaceResult StagedFile::Replace() {
   // the disk before the call returns.
   const char *staging = staging_;
   const char *target = target_;
-  if (!RetriedWhileHeld([staging, target] {
+  if (!RetriedWhileHeld("putting the new copy in place of", target, [staging, target] {
         return OutcomeOfCall(MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
       })) {
     Discard();
     return NotReplaced;
   }
+  run_log::Line("%s is in place", target_);
   created_ = false;
   staging_[0] = '\0';
   return Replaced;
@@ -197,6 +215,7 @@ void StagedFile::Discard() {
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
   const char *staging = staging_;
-  if (created_) RetriedWhileHeld([staging] { return OutcomeOfCall(DeleteFileA(staging)); });
+  if (created_)
+    RetriedWhileHeld("removing the new copy", staging, [staging] { return OutcomeOfCall(DeleteFileA(staging)); });
   created_ = false;
 }

@@ -64,4 +64,5 @@ class StagedFile {
   char staging_[kPathRoom];
   HANDLE file_;
   bool created_;
+  ULONGLONG written_ = 0;  // bytes written to the new file
 };

@@ -9,6 +9,7 @@
 #include "record/uninstall_info.h"
 #include "shared/messages.h"
 #include "shared/paths.h"
+#include "shared/run_log.h"
 #include "shared/show_message.h"
 #include "shared/staged_file.h"
 #include "shared/updater_state.h"
@@ -104,8 +105,11 @@ bool VolumeHoldsLargeFiles() {
   char root[MAX_PATH + 1];
   char fileSystem[MAX_PATH + 1];
   if (!GetVolumePathNameA(g_State.InstallFolder, root, sizeof root) ||
-      !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, sizeof fileSystem))
+      !GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, sizeof fileSystem)) {
+    run_log::Failure("asking the file system of", g_State.InstallFolder, GetLastError());
     return true;
+  }
+  run_log::Line("the install folder's volume %s has the file system %s", root, fileSystem);
   return strcmp(fileSystem, "FAT") != 0 && strcmp(fileSystem, "FAT32") != 0;
 }
 
@@ -205,10 +209,14 @@ void ApplyUpdate() {
   _splitpath(g_State.InstallFolder, drive, nullptr, nullptr, nullptr);
   ULARGE_INTEGER freeToCaller, totalBytes, totalFree;
   if (!GetDiskFreeSpaceExA(drive, &freeToCaller, &totalBytes, &totalFree)) {
+    run_log::Failure("asking the free space of the drive", drive, GetLastError());
     watch.Close();
     ShowMessage(kNoFreeSpaceFigure, MB_ICONWARNING);
     return;
   }
+  run_log::Line("free space on \"%s\": %s bytes; the update needs %s (its files, and %s to spare)", drive,
+                run_log::Number(freeToCaller.QuadPart).Text(), run_log::Number(totalSize + kFreeSpaceMargin).Text(),
+                run_log::Number(kFreeSpaceMargin).Text());
   if (freeToCaller.QuadPart < totalSize + kFreeSpaceMargin) {
     watch.Close();
     ShowMessage(kNotEnoughSpace, MB_ICONWARNING);
@@ -221,6 +229,8 @@ void ApplyUpdate() {
   JoinPath(recordPath, sizeof recordPath, g_State.InstallFolder, kRecordName);
   UnInstallInfo record(recordPath);
   const bool recordSaved = RecordIsToBeSaved(record, sources);
+  run_log::Line(recordSaved ? "the install record is to be saved with the update's entries"
+                            : "the install record is left as it is");
 
   // Nothing is written before everything that can be known is: a failure
   // up to here leaves the game folder exactly as it was.
@@ -231,14 +241,19 @@ void ApplyUpdate() {
   // block before any message, the record's own among them.
   ShutdownBlock block;
   watch.Follow(&block);
+  const size_t linesLoaded = record.Lines.size();
   if (!CopyAll(sources, record, recordSaved, progress, watch)) return;
+  if (recordSaved)
+    run_log::Line("%u entries added to the install record", static_cast<unsigned>(record.Lines.size() - linesLoaded));
   progress.Close();
   // A record not saved now may still have a new copy beside it that a run
   // stopped in its save left: the run that finishes the update removes it.
   if (!recordSaved) RemoveStagingLeftovers(recordPath);
   UnInstallInfo::SaveResult saved = recordSaved ? record.SaveQuietly() : UnInstallInfo::Saved;
   watch.Close();
+  if (recordSaved && saved == UnInstallInfo::Saved) run_log::Line("the install record is saved");
   if (saved != UnInstallInfo::Saved) {
+    run_log::Line("the install record could not be saved");
     if (saved == UnInstallInfo::NotCreated) record.ShowCreationFailure();
     ShowMessage(kRecordFailed, MB_ICONWARNING);
     return;

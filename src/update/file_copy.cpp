@@ -2,6 +2,7 @@
 
 #include "shared/message_pump.h"
 #include "shared/messages.h"
+#include "shared/run_log.h"
 #include "shared/show_message.h"
 #include "shared/staged_file.h"
 #include "shared/win32_handles.h"
@@ -25,10 +26,12 @@ bool Fail(const OwnText &text, CopyProgress *progress, StagedFile *target = null
 bool CopyFrom(FileHandle &source, const char *targetPath, CopyProgress *progress) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(source.Get(), &size)) {
+    run_log::Failure("sizing the update file for", targetPath, GetLastError());
     source.Close();
     return Fail(kSourceNotOpened, progress);
   }
   ULONGLONG remaining = static_cast<ULONGLONG>(size.QuadPart);
+  run_log::Line("copying %s bytes to %s", run_log::Number(remaining).Text(), targetPath);
 
   // The new copy is written beside the game's and replaces it only once it
   // is complete, so the game's copy is never half written. A copy that may
@@ -47,7 +50,12 @@ bool CopyFrom(FileHandle &source, const char *targetPath, CopyProgress *progress
     DWORD read = 0;
     // A read that brings nothing before the end is a failure too: the
     // source turned out shorter than its size, and waiting would be forever.
-    if (!ReadFile(source.Get(), g_CopyBuffer, wanted, &read, nullptr) || read == 0) {
+    BOOL readDone = ReadFile(source.Get(), g_CopyBuffer, wanted, &read, nullptr);
+    if (!readDone || read == 0) {
+      if (readDone)
+        run_log::Line("the update file ended %s bytes before its size", run_log::Number(remaining).Text());
+      else
+        run_log::Failure("reading the update file for", targetPath, GetLastError());
       source.Close();
       return Fail(kReadFailed, progress, &target);
     }
@@ -76,7 +84,10 @@ bool CopyFrom(FileHandle &source, const char *targetPath, CopyProgress *progress
 bool CopyUpdateFile(const char *targetPath, const char *sourcePath, CopyProgress *progress) {
   FileHandle source(CreateFileA(sourcePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!source.IsOpen()) return Fail(kSourceNotOpened, progress);
+  if (!source.IsOpen()) {
+    run_log::Failure("opening", sourcePath, GetLastError());
+    return Fail(kSourceNotOpened, progress);
+  }
   return CopyFrom(source, targetPath, progress);
 }
 
@@ -85,6 +96,7 @@ bool CopyCheckedFile(const char *targetPath, HANDLE checkedSource, CopyProgress 
   // The check read it to its end: back to the start.
   LARGE_INTEGER start = {};
   if (!SetFilePointerEx(source.Get(), start, nullptr, FILE_BEGIN)) {
+    run_log::Failure("rewinding the update file for", targetPath, GetLastError());
     source.Close();
     return Fail(kReadFailed, progress);
   }

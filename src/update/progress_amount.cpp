@@ -14,7 +14,7 @@ const DWORD kFirstEstimateMs = 3000;
 void FormatSize(char *out, ULONGLONG bytes) {
   ULONGLONG unit = bytes < kGiB ? kMiB : kGiB;
   ULONGLONG tenths = bytes * 10 / unit;
-  wsprintfA(out, "%lu.%lu %s", static_cast<unsigned long>(tenths / 10), static_cast<unsigned long>(tenths % 10),
+  wsprintfA(out, "%u.%u %s", static_cast<unsigned>(tenths / 10), static_cast<unsigned>(tenths % 10),
             unit == kMiB ? "MB" : "GB");
 }
 
@@ -36,19 +36,19 @@ void FormatJapanese(char *out, const char *done, const char *total, DWORD second
   TimeLeft left = RoundedUp(secondsLeft);
   char *end = out + length;
   if (left.hours && left.minutes)
-    wsprintfA(end, "　残り時間 約%lu時間%lu分", static_cast<unsigned long>(left.hours),
-              static_cast<unsigned long>(left.minutes));
+    wsprintfA(end, "　残り時間 約%u時間%u分", static_cast<unsigned>(left.hours),
+              static_cast<unsigned>(left.minutes));
   else if (left.hours)
-    wsprintfA(end, "　残り時間 約%lu時間", static_cast<unsigned long>(left.hours));
+    wsprintfA(end, "　残り時間 約%u時間", static_cast<unsigned>(left.hours));
   else if (left.minutes)
-    wsprintfA(end, "　残り時間 約%lu分", static_cast<unsigned long>(left.minutes));
+    wsprintfA(end, "　残り時間 約%u分", static_cast<unsigned>(left.minutes));
   else
-    wsprintfA(end, "　残り時間 約%lu秒", static_cast<unsigned long>(left.seconds));
+    wsprintfA(end, "　残り時間 約%u秒", static_cast<unsigned>(left.seconds));
 }
 
 // "3 minutes", "1 minute".
 int FormatCount(char *out, DWORD count, const char *unit) {
-  return wsprintfA(out, "%lu %s%s", static_cast<unsigned long>(count), unit, count == 1 ? "" : "s");
+  return wsprintfA(out, "%u %s%s", static_cast<unsigned>(count), unit, count == 1 ? "" : "s");
 }
 
 void FormatEnglish(char *out, const char *done, const char *total, DWORD secondsLeft) {

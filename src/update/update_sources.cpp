@@ -3,13 +3,14 @@
 #include "frontend/product_profile.h"
 #include "shared/held_file_wait.h"
 #include "shared/paths.h"
+#include "shared/run_log.h"
 
 namespace {
 
 // Opened for reading, and only reading shared, as the copy opens its source.
 HANDLE OpenSource(const char *path) {
   HANDLE file = INVALID_HANDLE_VALUE;
-  RetriedWhileHeld([path, &file] {
+  RetriedWhileHeld("opening the update file", path, [path, &file] {
     file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
     if (file != INVALID_HANDLE_VALUE) return TryOutcome::Done;
@@ -28,11 +29,15 @@ bool UpdateSources::Open(const char *updaterFolder, bool keepOpen) {
   for (const char *const *name = Profile().UpdateFiles; **name; ++name) {
     sources_.push_back(UpdateSource{*name, {}, 0, INVALID_HANDLE_VALUE});
     UpdateSource &source = sources_.back();
-    if (!JoinPath(source.path, sizeof source.path, updaterFolder, *name)) return false;
+    if (!JoinPath(source.path, sizeof source.path, updaterFolder, *name)) {
+      run_log::Line("update file %s: its path beside the updater is too long", *name);
+      return false;
+    }
     HANDLE file = OpenSource(source.path);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     BOOL sized = GetFileSizeEx(file, &size);
+    if (!sized) run_log::Failure("sizing", source.path, GetLastError());
     if (keepOpen && sized) {
       source.file = file;
     } else {
@@ -40,6 +45,7 @@ bool UpdateSources::Open(const char *updaterFolder, bool keepOpen) {
     }
     if (!sized) return false;
     source.size = static_cast<ULONGLONG>(size.QuadPart);
+    run_log::Line("update file %s: %s bytes", source.path, run_log::Number(source.size).Text());
   }
   return true;
 }

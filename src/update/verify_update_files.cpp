@@ -3,6 +3,7 @@
 #include "platform/win32.h"
 #include "shared/message_pump.h"
 #include "shared/messages.h"
+#include "shared/run_log.h"
 #include "shared/sha256.h"
 #include "shared/show_message.h"
 #include "update/copy_buffer.h"
@@ -17,7 +18,12 @@ const DWORD kPumpInterval = 10;
 // Whether the file holds exactly the bytes the digest was taken of.
 bool Matches(HANDLE file, const UpdateFileDigest &expected, CopyProgress *progress) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size) || static_cast<ULONGLONG>(size.QuadPart) != expected.Size) return false;
+  if (!GetFileSizeEx(file, &size)) return false;
+  if (static_cast<ULONGLONG>(size.QuadPart) != expected.Size) {
+    run_log::Line("  %s bytes, where the update's has %s", run_log::Number(size.QuadPart).Text(),
+                  run_log::Number(expected.Size).Text());
+    return false;
+  }
   ULONGLONG remaining = expected.Size;
 
   Sha256 hash;
@@ -26,7 +32,14 @@ bool Matches(HANDLE file, const UpdateFileDigest &expected, CopyProgress *progre
     DWORD wanted = remaining < kChunkBytes ? static_cast<DWORD>(remaining) : kChunkBytes;
     DWORD read = 0;
     // A file that turns out shorter than its size is not the one either.
-    if (!ReadFile(file, g_CopyBuffer, wanted, &read, nullptr) || read == 0) return false;
+    BOOL readDone = ReadFile(file, g_CopyBuffer, wanted, &read, nullptr);
+    if (!readDone || read == 0) {
+      if (readDone)
+        run_log::Line("  it ended %s bytes before its size", run_log::Number(remaining).Text());
+      else
+        run_log::Failure("  reading", "", GetLastError());
+      return false;
+    }
     hash.Add(g_CopyBuffer, read);
     remaining -= read < remaining ? read : remaining;
     if (progress) progress->Copied(read);
@@ -36,7 +49,9 @@ bool Matches(HANDLE file, const UpdateFileDigest &expected, CopyProgress *progre
       pumpedAt = now;
     }
   }
-  return hash.Finish() == expected.Sha256;
+  if (hash.Finish() == expected.Sha256) return true;
+  run_log::Line("  its SHA-256 differs from the update's");
+  return false;
 }
 
 // The file is named, so that the player knows which one to fetch again.
@@ -49,6 +64,7 @@ void ShowDamaged(const char *name, CopyProgress *progress) {
 
 bool VerifyUpdateFile(HANDLE file, const char *name, const UpdateFileDigest &expected,
                       CopyProgress *progress) {
+  run_log::Line("checking %s against the update's size and SHA-256", name);
   if (Matches(file, expected, progress)) return true;
   ShowDamaged(name, progress);
   return false;

@@ -223,6 +223,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   LayerGuard guard;
   if (layer::Enter("CreateFileA", name, {access, share, disposition, flags})) return INVALID_HANDLE_VALUE;
   if (disposition != OPEN_EXISTING) layer::BeforeStep("CreateFileA", name);
+  // A handle that may only append writes at the end, whatever its position.
+  const bool appendsOnly = (access & FILE_APPEND_DATA) && !(access & GENERIC_WRITE);
+  if (access & FILE_APPEND_DATA) access |= GENERIC_WRITE;
   if (!name || !*name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -287,6 +290,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (disposition == CREATE_NEW) mode |= O_CREAT | O_EXCL;
   if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) mode |= O_CREAT;
   if (truncates) mode |= O_TRUNC;
+  if (appendsOnly) mode |= O_APPEND;
   // O_TRUNC needs write access on POSIX; Windows truncates for any access.
   if (truncates && (mode & O_ACCMODE) == O_RDONLY) mode = (mode & ~O_ACCMODE) | O_RDWR;
   int fd = open(host.c_str(), mode | O_CLOEXEC, 0666);
@@ -457,6 +461,19 @@ BOOL FlushFileBuffers(HANDLE file) {
   if (layer::Observer *o = layer::CurrentObserver()) o->Flushing(path);
   if (fsync(fd) != 0) return Fail(ERROR_WRITE_FAULT);
   layer::NoteFlushed(fd);
+  return TRUE;
+}
+
+// Ends the file at its position; the handle needs write access.
+BOOL SetEndOfFile(HANDLE file) {
+  LayerGuard guard;
+  OpenObject *object = Find(file, Kind::File);
+  if (layer::Enter("SetEndOfFile", object ? object->path.c_str() : nullptr)) return FALSE;
+  layer::BeforeStep("SetEndOfFile", object ? object->path.c_str() : nullptr);
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
+  if (!(object->access & GENERIC_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  off_t position = lseek(object->fd, 0, SEEK_CUR);
+  if (position < 0 || ftruncate(object->fd, position) != 0) return Fail(ERROR_WRITE_FAULT);
   return TRUE;
 }
 

@@ -1,7 +1,15 @@
-// The process: its error mode, pauses and the millisecond clock. Under the
-// test control a pause takes no time and the clock may be the control's own,
-// so that a test of waiting is quick and exact.
+// The process: its error mode, pauses, the millisecond clock and the local
+// time, its temporary folder, whether it runs as an administrator, and the
+// texts of Windows' error codes. Under the test control a pause takes no
+// time and the clock may be the control's own, so that a test of waiting
+// is quick and exact.
+#include <stdlib.h>
+#include <string.h>
+#include <sys/time.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "layer.h"
 
@@ -41,6 +49,77 @@ DWORD GetTickCount(void) {
   clock_gettime(CLOCK_MONOTONIC, &clock);
   return static_cast<DWORD>(static_cast<uint64_t>(clock.tv_sec) * 1000u +
                             static_cast<uint64_t>(clock.tv_nsec) / 1000000u);
+}
+
+void GetLocalTime(LPSYSTEMTIME time) {
+  if (!time) return;
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  struct tm local;
+  localtime_r(&now.tv_sec, &local);
+  time->wYear = static_cast<WORD>(local.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  time->wDay = static_cast<WORD>(local.tm_mday);
+  time->wHour = static_cast<WORD>(local.tm_hour);
+  time->wMinute = static_cast<WORD>(local.tm_min);
+  time->wSecond = static_cast<WORD>(local.tm_sec);
+  time->wMilliseconds = static_cast<WORD>(now.tv_usec / 1000);
+}
+
+// TMP, then TEMP, then /tmp, with a separator at its end as Windows gives
+// it; the length without the NUL, or the room needed when it does not fit.
+DWORD GetTempPathA(DWORD size, LPSTR path) {
+  if (layer::Enter("GetTempPathA", nullptr, {size})) return 0;
+  const char *folder = getenv("TMP");
+  if (!folder || !*folder) folder = getenv("TEMP");
+  std::string text = folder && *folder ? folder : "/tmp";
+  if (text.back() != '/' && text.back() != '\\') text += '/';
+  if (text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
+  memcpy(path, text.c_str(), text.size() + 1);
+  return static_cast<DWORD>(text.size());
+}
+
+// An administrator is the host's root.
+BOOL IsUserAnAdmin(void) {
+  layer::Enter("IsUserAnAdmin", nullptr);
+  return geteuid() == 0 ? TRUE : FALSE;
+}
+
+// The codes the program meets, in words of the layer's own; any other is
+// named by its number.
+DWORD FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer, DWORD size, va_list *) {
+  if (layer::Enter("FormatMessageW", nullptr, {flags, messageId})) return 0;
+  const char *text = nullptr;
+  switch (messageId) {
+    case ERROR_SUCCESS: text = "Done."; break;
+    case ERROR_FILE_NOT_FOUND: text = "No file of that name."; break;
+    case ERROR_PATH_NOT_FOUND: text = "No such folder."; break;
+    case ERROR_ACCESS_DENIED: text = "Access is refused."; break;
+    case ERROR_INVALID_HANDLE: text = "Not an open handle."; break;
+    case ERROR_WRITE_FAULT: text = "The device could not be written."; break;
+    case ERROR_READ_FAULT: text = "The device could not be read."; break;
+    case ERROR_SHARING_VIOLATION: text = "Another program has the file open."; break;
+    case ERROR_LOCK_VIOLATION: text = "Another program has locked part of the file."; break;
+    case ERROR_FILE_EXISTS: text = "The file is already there."; break;
+    case ERROR_DISK_FULL: text = "The disk is full."; break;
+    default: break;
+  }
+  if (!text || !buffer || size == 0) {
+    SetLastError(text ? ERROR_INSUFFICIENT_BUFFER : 317);  // ERROR_MR_MID_NOT_FOUND
+    return 0;
+  }
+  size_t length = strlen(text);
+  if (length + 3 > size) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  // Windows ends a system message with CR LF.
+  for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<WCHAR>(text[i]);
+  buffer[length] = '\r';
+  buffer[length + 1] = '\n';
+  buffer[length + 2] = 0;
+  return static_cast<DWORD>(length + 2);
 }
 
 }  // extern "C"

@@ -85,6 +85,13 @@ int wsprintfA(LPSTR out, LPCSTR format, ...) {
   return static_cast<int>(text.size());
 }
 
+int wvsprintfA(LPSTR out, LPCSTR format, va_list args) {
+  std::string text = Format(format, args);
+  if (text.size() > kFormatLimit - 1) text.resize(kFormatLimit - 1);
+  memcpy(out, text.c_str(), text.size() + 1);
+  return static_cast<int>(text.size());
+}
+
 int lstrlenA(LPCSTR text) {
   if (!text) {
     SetLastError(ERROR_INVALID_PARAMETER);
