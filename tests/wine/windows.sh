@@ -93,9 +93,11 @@ update_file_damaged() {
 }
 
 # The progress window of a large update: progress_window FILE_LINE
+# AMOUNT_LINE, the line under the bar as it first shows ("0.0 MB / 200.0 MB").
 progress_window() {
   echo "window \"$caption\" class UpdateProgress owner none"
   echo '  frame topmost no-close-box centred'
   echo '  Static 100 "更新ファイルをコピーしています…"'
   echo "  Static 101 \"$1\""
+  echo "  Static 102 \"$2\""
 }

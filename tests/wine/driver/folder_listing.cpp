@@ -16,7 +16,8 @@ std::string FolderListing(const std::string &folder) {
   std::vector<std::string> entries;
   do {
     std::string name = ToUtf8(found.cFileName, wcslen(found.cFileName));
-    if (name == "." || name == "..") continue;
+    // The run's log is the one file every start writes beside the program.
+    if (name == "." || name == ".." || name == "update.log") continue;
     char figures[80];
     snprintf(figures, sizeof figures, " %lx %lu:%lu %lu:%lu", found.dwFileAttributes, found.nFileSizeHigh,
              found.nFileSizeLow, found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime);
