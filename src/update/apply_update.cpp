@@ -244,7 +244,7 @@ void ApplyUpdate() {
   const size_t linesLoaded = record.Lines.size();
   if (!CopyAll(sources, record, recordSaved, progress, watch)) return;
   if (recordSaved)
-    run_log::Line("%u entries added to the install record", static_cast<unsigned>(record.Lines.size() - linesLoaded));
+    run_log::Line("entries added to the install record: %u", static_cast<unsigned>(record.Lines.size() - linesLoaded));
   progress.Close();
   // A record not saved now may still have a new copy beside it that a run
   // stopped in its save left: the run that finishes the update removes it.
