@@ -329,7 +329,8 @@ TEST_F(RunTest, TheRecordIsWrittenForAPendingUpdateAndCompletedForOneInPlace) {
       {UpdatePending, kInstallerLines, complete},
       {UpdatePending, complete, complete},
       {AlreadyUpdated, kInstallerLines, complete},
-      {AlreadyUpdated, kInstallerLines + "F data.pac;\r\n", kInstallerLines + "F data.pac;\r\nF patch.pac;\r\n"},
+      {AlreadyUpdated, kInstallerLines + "F data.pac;\r\n",
+       kInstallerLines + "F data.pac;\r\nF patch.pac;\r\n"},
       {AlreadyUpdated, complete, complete},
       {NotInstalled, kInstallerLines, kInstallerLines},
   };
@@ -428,15 +429,17 @@ TEST_F(RunTest, AMissingRecordIsCreatedWithTheEntries) {
 TEST_F(RunTest, ARecordThatCannotBeReadWholeKeepsTheInstallersLines) {
   for (InstallState state : {UpdatePending, AlreadyUpdated}) {
     for (bool shortRead : {false, true}) {
-      SCOPED_TRACE(std::string(shortRead ? "the read brings less than the size" : "another program holds it") +
-                   (state == UpdatePending ? ", pending" : ", already updated"));
+      SCOPED_TRACE(
+          std::string(shortRead ? "the read brings less than the size" : "another program holds it") +
+          (state == UpdatePending ? ", pending" : ", already updated"));
       SetUp();
       g_State.State = state;
       HANDLE held = INVALID_HANDLE_VALUE;
       if (shortRead) {
         testctl::ShortenReads("Setup.dat", 5);
       } else {
-        held = CreateFileA(GamePath("Setup.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        held =
+            CreateFileA(GamePath("Setup.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
       }
       const std::string before = GameFolderSnapshot();

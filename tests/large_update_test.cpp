@@ -61,7 +61,8 @@ UpdateFileDigest DigestOfFile(const std::string &path) {
   int fd = open(path.c_str(), O_RDONLY);
   std::vector<char> buffer(1 << 20);
   uint64_t size = 0;
-  for (ssize_t n; fd >= 0 && (n = read(fd, buffer.data(), buffer.size())) > 0; size += static_cast<uint64_t>(n))
+  for (ssize_t n; fd >= 0 && (n = read(fd, buffer.data(), buffer.size())) > 0;
+       size += static_cast<uint64_t>(n))
     hash.Add(buffer.data(), static_cast<size_t>(n));
   if (fd >= 0) close(fd);
   return {size, hash.Finish()};
@@ -166,8 +167,9 @@ TEST_F(LargeUpdateTest, AVolumeThatCannotHoldAFileRefusesItBeforeAnythingIsWritt
     testctl::SetFreeSpace(1ull << 40);
     const std::string before = GameFolderSnapshot();
     ApplyUpdate();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{Cp932(u8"ファイル書き込み失敗"),
-                                                    Cp932(u8"アップデートファイルのコピーに失敗しました。")}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{Cp932(u8"ファイル書き込み失敗"),
+                                        Cp932(u8"アップデートファイルのコピーに失敗しました。")}));
     EXPECT_EQ(GameFolderSnapshot(), before);
     remove(UpdatePath("patch.pac").c_str());
     TearDown();

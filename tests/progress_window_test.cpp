@@ -234,7 +234,8 @@ TEST_F(ProgressTest, TheCheckIsTheBarsFirstHalf) {
   const std::string checking = Cp932(u8"更新ファイルを確認しています…");
   std::vector<testctl::WindowEvent> paints = Events("Painted");
   ASSERT_FALSE(paints.empty());
-  EXPECT_EQ(paints.front().texts, (std::vector<std::string>{checking, "patch.pac (1/2)", "0.0 MB / 128.0 MB"}));
+  EXPECT_EQ(paints.front().texts,
+            (std::vector<std::string>{checking, "patch.pac (1/2)", "0.0 MB / 128.0 MB"}));
   int width = paints.front().barWidth;
   // The copy of the first file starts where the check ends: half way.
   bool copyStarted = false;

@@ -80,12 +80,14 @@ TEST_F(LogTest, FailuresNameTheFileAndTheWindowsErrorWithItsText) {
     std::vector<std::string> lines;
   } cases[] = {
       {"the game holds its copy of data.pac",
-       {"opening for writing " + GameFolder() + "\\data.pac failed: Windows error 32: Another program has the file "
-        "open.",
+       {"opening for writing " + GameFolder() +
+            "\\data.pac failed: Windows error 32: Another program has the file "
+            "open.",
         "waiting 50 ms, then trying again", "waiting 800 ms, then trying again",
         u8"ファイル作成失敗 -> OK (1)", u8"アップデートファイルのコピーに失敗しました。 -> OK (1)"}},
       {"an update file missing",
-       {"opening the update file " + UpdateFolder() + "\\data.pac failed: Windows error 2: No file of that name.",
+       {"opening the update file " + UpdateFolder() +
+            "\\data.pac failed: Windows error 2: No file of that name.",
         u8"コピー元のファイルが見つかりません。 -> OK (1)"}},
   };
   for (const Case &c : cases) {

@@ -75,19 +75,24 @@ const Words kEnglish = {
     "This folder does not contain lumireth.exe, so it is not the game's folder.\n"
     "Choose the folder where the game is installed.",
     "Your AppData folder could not be found.\nRun the update from your own Windows user account.",
-    "An update file is missing.\nPut all the update files in the same folder as this program, then run it again.",
-    "The free space on the game's drive could not be checked.\nMake sure the drive is connected, then run the "
+    "An update file is missing.\nPut all the update files in the same folder as this program, then run it "
+    "again.",
+    "The free space on the game's drive could not be checked.\nMake sure the drive is connected, then run "
+    "the "
     "update again.",
     "There is not enough free space on the game's drive.\nFree up some space, then run the update again.",
-    "An update file could not be opened.\nPut all the update files in the same folder as this program, then run "
+    "An update file could not be opened.\nPut all the update files in the same folder as this program, then "
+    "run "
     "it again.",
     "A file in the game's folder could not be replaced.\nClose the game and any program that uses its files, "
     "then run the update again.",
     "An update file could not be read.\nCopy the update files again, then run the update again.",
-    "A file could not be written to the game's drive.\nMake sure the drive has enough free space (a FAT32 drive "
+    "A file could not be written to the game's drive.\nMake sure the drive has enough free space (a FAT32 "
+    "drive "
     "cannot hold files of 4 GB or more), then run the update again.",
     "The update was not completed.\nRun it again to finish it.",
-    "This file could not be written.\nClose the game and any program that uses its files, then run the update "
+    "This file could not be written.\nClose the game and any program that uses its files, then run the "
+    "update "
     "again.",
     "The game's install record (Setup.dat) could not be updated.\nRun the update again to finish it.",
     u8"Copying the update files…",
@@ -217,8 +222,7 @@ class ScreenTextTest : public UpdaterTest {
                           "CreateWindowExA", "RegisterClassA",  "SetWindowTextA"};
     const char *unicode[] = {"MessageBoxW",     "DialogBoxParamW", "SHBrowseForFolderW", "SetDlgItemTextW",
                              "CreateWindowExW", "RegisterClassW",  "SetWindowTextW"};
-    for (const char *name : ansiOnly ? unicode : ansi)
-      EXPECT_TRUE(testctl::CallsNamed(name).empty()) << name;
+    for (const char *name : ansiOnly ? unicode : ansi) EXPECT_TRUE(testctl::CallsNamed(name).empty()) << name;
   }
 
   std::string folder;      // the install folder, in the system's code page
@@ -263,8 +267,8 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
                    (std::vector<std::string>{"Setup.dat", "data.pac", "lumireth.exe", "patch.pac"}));
        },
        [](const ScreenTextTest &t) {
-         return std::vector<Expected>{t.Box(t.W().saveData), {"Dialog", t.W().dialogTitle, t.folderUtf8},
-                                      t.Box(t.W().done)};
+         return std::vector<Expected>{
+             t.Box(t.W().saveData), {"Dialog", t.W().dialogTitle, t.folderUtf8}, t.Box(t.W().done)};
        }},
       {"an applied update: the overwrite question",
        [](ScreenTextTest &t) {
@@ -304,36 +308,28 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
          unsetenv("APPDATA");
          EXPECT_EQ(t.Run(), -1);
        },
-       [](const ScreenTextTest &t) {
-         return std::vector<Expected>{t.Box(t.W().noAppData)};
-       }},
+       [](const ScreenTextTest &t) { return std::vector<Expected>{t.Box(t.W().noAppData)}; }},
       {"an update file missing",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          remove(t.UpdatePath("data.pac").c_str());
          t.RunUpdate();
        },
-       [](const ScreenTextTest &t) {
-         return std::vector<Expected>{t.Box(t.W().sourceMissing)};
-       }},
+       [](const ScreenTextTest &t) { return std::vector<Expected>{t.Box(t.W().sourceMissing)}; }},
       {"no free-space figure",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          testctl::Fail("GetDiskFreeSpaceExA");
          t.RunUpdate();
        },
-       [](const ScreenTextTest &t) {
-         return std::vector<Expected>{t.Box(t.W().noSpaceFigure)};
-       }},
+       [](const ScreenTextTest &t) { return std::vector<Expected>{t.Box(t.W().noSpaceFigure)}; }},
       {"not enough free space",
        [](ScreenTextTest &t) {
          t.PrepareRun();
          testctl::SetFreeSpace(kMargin);
          t.RunUpdate();
        },
-       [](const ScreenTextTest &t) {
-         return std::vector<Expected>{t.Box(t.W().notEnoughSpace)};
-       }},
+       [](const ScreenTextTest &t) { return std::vector<Expected>{t.Box(t.W().notEnoughSpace)}; }},
       {"an update file that cannot be opened for its copy",
        [](ScreenTextTest &t) {
          t.PrepareRun();
@@ -400,7 +396,8 @@ TEST_F(ScreenTextTest, EveryWindowShowsTheSameTextsOnEverySystem) {
   for (const Player &who : kPlayers) {
     for (const System &system : kSystems) {
       for (const Road &road : roads) {
-        SCOPED_TRACE(std::string(road.what) + ", code page " + std::to_string(system.codePage) + ", " + who.what);
+        SCOPED_TRACE(std::string(road.what) + ", code page " + std::to_string(system.codePage) + ", " +
+                     who.what);
         Start(system, who);
         road.play(*this);
         ExpectWindows(system.codePage, road.windows(*this));

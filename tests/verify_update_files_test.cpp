@@ -138,10 +138,10 @@ TEST_F(VerifyTest, TheCheckReadsInChunksAndServesWaitingMessagesByTheClock) {
     if (c.name == "DispatchMessageA") order.push_back("served");
     if (c.name == "PeekMessageA") order.push_back("asked");
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"ReadFile 65532",
-                                             "ReadFile " + std::to_string(kPatch.size() - 65532), "asked",
-                                             "served", "asked", "served", "asked", "served", "asked",
-                                             "ReadFile " + std::to_string(kData.size())}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"ReadFile 65532", "ReadFile " + std::to_string(kPatch.size() - 65532),
+                                      "asked", "served", "asked", "served", "asked", "served", "asked",
+                                      "ReadFile " + std::to_string(kData.size())}));
   EXPECT_EQ(g_Served, 3);
 
   SetUp();

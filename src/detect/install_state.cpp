@@ -61,8 +61,9 @@ bool CopyInPlace(const char *name) {
   CopyFacts delivered = Examine(updaterCopy);
   if (Match(installed, delivered)) return true;
   if (installed.opened && delivered.opened)
-    run_log::Line("update pending: %s differs in size (the game's copy %u bytes, the update's %u, low 32 bits)",
-                  name, static_cast<unsigned>(installed.size), static_cast<unsigned>(delivered.size));
+    run_log::Line(
+        "update pending: %s differs in size (the game's copy %u bytes, the update's %u, low 32 bits)", name,
+        static_cast<unsigned>(installed.size), static_cast<unsigned>(delivered.size));
   else
     run_log::Line("update pending: %s could be opened only %s", name,
                   installed.opened ? "in the game folder" : "beside the updater");

@@ -63,8 +63,8 @@ bool UnInstallInfo::Load() {
       // A read that brings fewer bytes than the size would leave the tail
       // out of the lines, and a save would then drop it.
       if (!ReadFile(file.Get(), buffer.data(), size, &read, nullptr) || read != size) {
-        run_log::Line("install record %s: read %u of its %u bytes", FilePath.c_str(), static_cast<unsigned>(read),
-                      static_cast<unsigned>(size));
+        run_log::Line("install record %s: read %u of its %u bytes", FilePath.c_str(),
+                      static_cast<unsigned>(read), static_cast<unsigned>(size));
         return false;
       }
       file.Close();

@@ -13,8 +13,8 @@ bool HiddenWindow::Create(const char *className, WNDPROC procedure) {
   if (!RegisterWindowClass(windowClass)) return false;
   // Not visible, and of no size. Its title is the program's caption, which
   // Windows shows beside a reason it was given.
-  window_ = CreateScreenWindow(0, className, ScreenText::Own(CaptionText()), WS_POPUP, 0, 0, 0, 0,
-                               nullptr, nullptr, instance_);
+  window_ = CreateScreenWindow(0, className, ScreenText::Own(CaptionText()), WS_POPUP, 0, 0, 0, 0, nullptr,
+                               nullptr, instance_);
   if (!window_) {
     UnregisterWindowClass(className, instance_);
     return false;

@@ -5,19 +5,18 @@
 const OwnText kNoAppDataFolder = {
     "AppDataフォルダが見つかりませんでした",
     u"Your AppData folder could not be found.\nRun the update from your own Windows user account."};
-const OwnText kNotTheGameFolder = {
-    "ゲームフォルダーではありません。",
-    u"This folder does not contain %s, so it is not the game's folder.\n"
-    u"Choose the folder where the game is installed."};
+const OwnText kNotTheGameFolder = {"ゲームフォルダーではありません。",
+                                   u"This folder does not contain %s, so it is not the game's folder.\n"
+                                   u"Choose the folder where the game is installed."};
 const OwnText kInvalidFolderName = {"無効なフォルダー名が入力されました", u"Invalid folder name"};
 const OwnText kSourceMissing = {
     "コピー元のファイルが見つかりません。",
     u"An update file is missing.\nPut all the update files in the same folder as this program, then run it "
     u"again."};
-const OwnText kNoFreeSpaceFigure = {
-    "ディスクの空き容量が取得できません。",
-    u"The free space on the game's drive could not be checked.\nMake sure the drive is connected, then run the "
-    u"update again."};
+const OwnText kNoFreeSpaceFigure = {"ディスクの空き容量が取得できません。",
+                                    u"The free space on the game's drive could not be checked.\nMake sure "
+                                    u"the drive is connected, then run the "
+                                    u"update again."};
 const OwnText kNotEnoughSpace = {
     "ディスクの空き容量が不足しています。",
     u"There is not enough free space on the game's drive.\nFree up some space, then run the update again."};
@@ -25,10 +24,10 @@ const OwnText kSourceNotOpened = {
     "ファイルの読み込みに失敗",
     u"An update file could not be opened.\nPut all the update files in the same folder as this program, then "
     u"run it again."};
-const OwnText kTargetNotCreated = {
-    "ファイル作成失敗",
-    u"A file in the game's folder could not be replaced.\nClose the game and any program that uses its files, "
-    u"then run the update again."};
+const OwnText kTargetNotCreated = {"ファイル作成失敗",
+                                   u"A file in the game's folder could not be replaced.\nClose the game and "
+                                   u"any program that uses its files, "
+                                   u"then run the update again."};
 const OwnText kReadFailed = {
     "ファイル読み込み失敗",
     u"An update file could not be read.\nCopy the update files again, then run the update again."};

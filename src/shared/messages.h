@@ -25,7 +25,7 @@ extern const OwnText kRecordNotWritten;  // the record's own, its path for a cap
 extern const OwnText kDamaged;           // names the update file: one "%s"
 
 // The words of the windows.
-extern const OwnText kRunButton;     // the dialog's buttons: English only, the template has the Japanese
+extern const OwnText kRunButton;  // the dialog's buttons: English only, the template has the Japanese
 extern const OwnText kCancelButton;
 extern const OwnText kCheckingStage;  // the progress window's stages
 extern const OwnText kCopyingStage;   // also the reason Windows shows while it may not shut down

@@ -24,7 +24,8 @@ char g_Piece[65536];  // the trim's moves, a piece at a time
 // Writes the bytes at the log's end; a failure is let go.
 void Append(const char *bytes, size_t count) {
   DWORD written = 0;
-  if (g_Log != INVALID_HANDLE_VALUE && count) WriteFile(g_Log, bytes, static_cast<DWORD>(count), &written, nullptr);
+  if (g_Log != INVALID_HANDLE_VALUE && count)
+    WriteFile(g_Log, bytes, static_cast<DWORD>(count), &written, nullptr);
 }
 
 // UTF-16 into UTF-8 at out, which has room for `room` bytes; the length.
@@ -151,7 +152,8 @@ void DescribeWindows(char *out, size_t room) {
   if (!ntdll) return;
   typedef LONG(WINAPI * VersionCall)(OSVERSIONINFOW *);
   typedef const char *(*WineVersionCall)(void);
-  VersionCall version = reinterpret_cast<VersionCall>(reinterpret_cast<void *>(GetProcAddress(ntdll, "RtlGetVersion")));
+  VersionCall version =
+      reinterpret_cast<VersionCall>(reinterpret_cast<void *>(GetProcAddress(ntdll, "RtlGetVersion")));
   WineVersionCall wine =
       reinterpret_cast<WineVersionCall>(reinterpret_cast<void *>(GetProcAddress(ntdll, "wine_get_version")));
   OSVERSIONINFOW info = {};
@@ -195,9 +197,10 @@ void Start(const char *commandLine) {
   GetLocalTime(&now);
   char header[1024];
   wsprintfA(header, "\r\n%s%04u-%02u-%02u %02u:%02u:%02u %s %s for %s ===\r\n", kRunMark,
-            static_cast<unsigned>(now.wYear), static_cast<unsigned>(now.wMonth), static_cast<unsigned>(now.wDay),
-            static_cast<unsigned>(now.wHour), static_cast<unsigned>(now.wMinute),
-            static_cast<unsigned>(now.wSecond), program, ProgramVersion(), Profile().GameName);
+            static_cast<unsigned>(now.wYear), static_cast<unsigned>(now.wMonth),
+            static_cast<unsigned>(now.wDay), static_cast<unsigned>(now.wHour),
+            static_cast<unsigned>(now.wMinute), static_cast<unsigned>(now.wSecond), program, ProgramVersion(),
+            Profile().GameName);
   // A log that begins with this run needs no blank line before it.
   LARGE_INTEGER size;
   bool empty = GetFileSizeEx(g_Log, &size) && size.QuadPart == 0;
@@ -243,14 +246,8 @@ void Shown(const char *kind, const WCHAR *caption, const WCHAR *text, int answer
                        : answer == IDNO     ? "No"
                                             : "closed without a button";
   wsprintfA(answered, " -> %s (%d)", button, answer);
-  AppendLine(WideLine()
-                 .Ansi(kind)
-                 .Ansi(" [")
-                 .Wide(caption, 1000)
-                 .Ansi("]: ")
-                 .Wide(text, 2000)
-                 .Ansi(answered)
-                 .Get());
+  AppendLine(
+      WideLine().Ansi(kind).Ansi(" [").Wide(caption, 1000).Ansi("]: ").Wide(text, 2000).Ansi(answered).Get());
 }
 
 void Stop(int exitCode) {

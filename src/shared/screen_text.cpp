@@ -119,7 +119,8 @@ int ShowMessageBox(HWND owner, const ScreenText &text, const ScreenText &caption
   WideText wideCaption(caption);
   int answer = UseUnicodeCalls() ? MessageBoxW(owner, wideText.Get(), wideCaption.Get(), style)
                                  : MessageBoxA(owner, AnsiText(text).Get(), AnsiText(caption).Get(), style);
-  run_log::Shown(owner ? "message of the folder browser" : "message", wideCaption.Get(), wideText.Get(), answer);
+  run_log::Shown(owner ? "message of the folder browser" : "message", wideCaption.Get(), wideText.Get(),
+                 answer);
   return answer;
 }
 
@@ -192,8 +193,8 @@ HWND CreateScreenWindow(DWORD exStyle, const char *className, const ScreenText &
   if (!UseUnicodeCalls())
     return CreateWindowExA(exStyle, className, AnsiText(text).Get(), style, x, y, width, height, parent, menu,
                            instance, nullptr);
-  return CreateWindowExW(exStyle, WideText(ScreenText::Japanese(className)).Get(), WideText(text).Get(), style, x,
-                         y, width, height, parent, menu, instance, nullptr);
+  return CreateWindowExW(exStyle, WideText(ScreenText::Japanese(className)).Get(), WideText(text).Get(),
+                         style, x, y, width, height, parent, menu, instance, nullptr);
 }
 
 LRESULT DefaultWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -159,7 +159,8 @@ bool StagedFile::ChooseAndCreate() {
 
 bool StagedFile::Write(const void *bytes, DWORD count) {
   DWORD written = 0;
-  if (file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) && written == count) {
+  if (file_ != INVALID_HANDLE_VALUE && WriteFile(file_, bytes, count, &written, nullptr) &&
+      written == count) {
     written_ += count;
     return true;
   }
@@ -200,7 +201,8 @@ StagedFile::ReplaceResult StagedFile::Replace() {
   const char *staging = staging_;
   const char *target = target_;
   if (!RetriedWhileHeld("putting the new copy in place of", target, [staging, target] {
-        return OutcomeOfCall(MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        return OutcomeOfCall(
+            MoveFileExA(staging, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
       })) {
     Discard();
     return NotReplaced;
@@ -216,6 +218,7 @@ void StagedFile::Discard() {
   file_ = INVALID_HANDLE_VALUE;
   const char *staging = staging_;
   if (created_)
-    RetriedWhileHeld("removing the new copy", staging, [staging] { return OutcomeOfCall(DeleteFileA(staging)); });
+    RetriedWhileHeld("removing the new copy", staging,
+                     [staging] { return OutcomeOfCall(DeleteFileA(staging)); });
   created_ = false;
 }

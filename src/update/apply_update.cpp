@@ -200,8 +200,7 @@ void ApplyUpdate() {
   // the last copy. The window is closed before any message.
   ProgressWindow progress;
   RunWatch watch(progress, sources);
-  if (totalSize >= kProgressWindowThreshold)
-    progress.Open(CaptionText(), totalSize, checked);
+  if (totalSize >= kProgressWindowThreshold) progress.Open(CaptionText(), totalSize, checked);
   if (checked && !VerifyAll(sources, progress, watch)) return;
 
   // The space is measured on the install folder's drive.
@@ -215,7 +214,8 @@ void ApplyUpdate() {
     return;
   }
   run_log::Line("free space on \"%s\": %s bytes; the update needs %s (its files, and %s to spare)", drive,
-                run_log::Number(freeToCaller.QuadPart).Text(), run_log::Number(totalSize + kFreeSpaceMargin).Text(),
+                run_log::Number(freeToCaller.QuadPart).Text(),
+                run_log::Number(totalSize + kFreeSpaceMargin).Text(),
                 run_log::Number(kFreeSpaceMargin).Text());
   if (freeToCaller.QuadPart < totalSize + kFreeSpaceMargin) {
     watch.Close();
@@ -244,7 +244,8 @@ void ApplyUpdate() {
   const size_t linesLoaded = record.Lines.size();
   if (!CopyAll(sources, record, recordSaved, progress, watch)) return;
   if (recordSaved)
-    run_log::Line("entries added to the install record: %u", static_cast<unsigned>(record.Lines.size() - linesLoaded));
+    run_log::Line("entries added to the install record: %u",
+                  static_cast<unsigned>(record.Lines.size() - linesLoaded));
   progress.Close();
   // A record not saved now may still have a new copy beside it that a run
   // stopped in its save left: the run that finishes the update removes it.

@@ -50,9 +50,9 @@ int ScreenDpi() {
 
 HWND MakeText(HWND parent, HINSTANCE instance, int id, int left, int top, int width, int height,
               const ScreenText &text) {
-  HWND control = CreateScreenWindow(0, "STATIC", text,
-                                    WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, top, width, height,
-                                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
+  HWND control =
+      CreateScreenWindow(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, left, top, width,
+                         height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance);
   if (control)
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   return control;

@@ -10,8 +10,8 @@
 
 #include "platform/win32.h"
 #include "shared/screen_text.h"
-#include "update/progress_amount.h"
 #include "update/copy_progress.h"
+#include "update/progress_amount.h"
 
 class ProgressWindow : public CopyProgress {
  public:

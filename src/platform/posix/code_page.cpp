@@ -4,8 +4,8 @@
 // page becomes U+FFFD, or fails the conversion when the caller asks for
 // that; a UTF-16 character that has none in the code page becomes '?'.
 #include <errno.h>
-#include <stdlib.h>
 #include <iconv.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>

@@ -426,7 +426,10 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPos
                    {static_cast<uint64_t>(distance.QuadPart), method}))
     return FALSE;
   if (!object) return Fail(ERROR_INVALID_HANDLE);
-  int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+  int whence = method == FILE_BEGIN     ? SEEK_SET
+               : method == FILE_CURRENT ? SEEK_CUR
+               : method == FILE_END     ? SEEK_END
+                                        : -1;
   if (whence < 0) return Fail(ERROR_INVALID_PARAMETER);
   off_t current = lseek(object->fd, 0, SEEK_CUR);
   off_t end = lseek(object->fd, 0, SEEK_END);

@@ -90,21 +90,25 @@ BOOL IsUserAnAdmin(void) {
 // named by its number.
 DWORD FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer, DWORD size, va_list *) {
   if (layer::Enter("FormatMessageW", nullptr, {flags, messageId})) return 0;
+  static const struct {
+    DWORD code;
+    const char *text;
+  } kTexts[] = {
+      {ERROR_SUCCESS, "Done."},
+      {ERROR_FILE_NOT_FOUND, "No file of that name."},
+      {ERROR_PATH_NOT_FOUND, "No such folder."},
+      {ERROR_ACCESS_DENIED, "Access is refused."},
+      {ERROR_INVALID_HANDLE, "Not an open handle."},
+      {ERROR_WRITE_FAULT, "The device could not be written."},
+      {ERROR_READ_FAULT, "The device could not be read."},
+      {ERROR_SHARING_VIOLATION, "Another program has the file open."},
+      {ERROR_LOCK_VIOLATION, "Another program has locked part of the file."},
+      {ERROR_FILE_EXISTS, "The file is already there."},
+      {ERROR_DISK_FULL, "The disk is full."},
+  };
   const char *text = nullptr;
-  switch (messageId) {
-    case ERROR_SUCCESS: text = "Done."; break;
-    case ERROR_FILE_NOT_FOUND: text = "No file of that name."; break;
-    case ERROR_PATH_NOT_FOUND: text = "No such folder."; break;
-    case ERROR_ACCESS_DENIED: text = "Access is refused."; break;
-    case ERROR_INVALID_HANDLE: text = "Not an open handle."; break;
-    case ERROR_WRITE_FAULT: text = "The device could not be written."; break;
-    case ERROR_READ_FAULT: text = "The device could not be read."; break;
-    case ERROR_SHARING_VIOLATION: text = "Another program has the file open."; break;
-    case ERROR_LOCK_VIOLATION: text = "Another program has locked part of the file."; break;
-    case ERROR_FILE_EXISTS: text = "The file is already there."; break;
-    case ERROR_DISK_FULL: text = "The disk is full."; break;
-    default: break;
-  }
+  for (const auto &known : kTexts)
+    if (known.code == messageId) text = known.text;
   if (!text || !buffer || size == 0) {
     SetLastError(text ? ERROR_INSUFFICIENT_BUFFER : 317);  // ERROR_MR_MID_NOT_FOUND
     return 0;

@@ -40,7 +40,7 @@ struct State {
   bool hasFreeSpace = false;
   uint64_t freeSpace = 0;
   std::string fileSystemName;  // empty: the host's
-  HWND flushWindow = nullptr;   // posted to during each flush
+  HWND flushWindow = nullptr;  // posted to during each flush
   UINT flushMessage = 0;
   std::string shortReadPath;  // empty: reads bring what the file holds
   DWORD shortReadBytes = 0;

@@ -42,8 +42,8 @@ DWORD Wait(DWORD count, const HANDLE *handles, DWORD milliseconds, bool input) {
 
 extern "C" {
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
-                    LPDWORD threadId) {
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId) {
   if (layer::Enter("CreateThread", nullptr, {flags})) return nullptr;
   if (!start || flags != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -4,8 +4,8 @@
 // uses is declared here.
 #pragma once
 
-#include <stddef.h>
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdint.h>
 
 // Calling conventions mean nothing on this host.
@@ -354,8 +354,8 @@ void GetLocalTime(LPSYSTEMTIME time);
 
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
 #define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
-DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer, DWORD size,
-                     va_list *arguments);
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+                     DWORD size, va_list *arguments);
 BOOL IsUserAnAdmin(void);
 
 typedef struct _OSVERSIONINFOW {
@@ -392,8 +392,8 @@ typedef DWORD(WINAPI *LPTHREAD_START_ROUTINE)(LPVOID parameter);
 #define STILL_ACTIVE 259u
 #define QS_ALLINPUT 0x04FFu
 #define MWMO_INPUTAVAILABLE 0x0004u
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, LPDWORD threadId);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE *handles, DWORD milliseconds, DWORD wakeMask,
@@ -419,7 +419,7 @@ LRESULT DispatchMessageA(const MSG *message);
 UINT GetACP(void);
 typedef WORD LANGID;
 #define LANG_JAPANESE 0x11
-#define PRIMARYLANGID(id) ((WORD)(id) & 0x3FF)
+#define PRIMARYLANGID(id) ((WORD)(id)&0x3FF)
 LANGID GetUserDefaultUILanguage(void);
 BOOL IsDBCSLeadByte(BYTE c);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide, int wideRoom);
