@@ -172,12 +172,13 @@ expect_shown "$dialog"
 expect_file "$s/game/$first" "$old_first"
 done_case
 
+# The files copied again, and the record given the entries it lacks.
 fresh "already updated, overwrite yes"
 copy_update_by_hand
 run 'yes\nyes\nrun\nok\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "$save_data" "$overwrite" "$dialog" "$done_message"
-expect_file "$s/game/Setup.dat" "$installer_record"
+expect_file "$s/game/Setup.dat" "$updated_record"
 done_case
 
 fresh "already updated, overwrite no"
@@ -238,12 +239,13 @@ expect_file "$s/game/$first" "$old_first"
 expect_file "$s/game/Setup.dat" "$installer_record"
 done_case
 
+# Found before anything is written: the game is left as it was.
 fresh "a read-only Setup.dat"
 chmod a-w "$s/game/Setup.dat"
 run 'yes\nrun\nok\nok\n' APPDATA="$s/appdata"
 expect_exit 1
 expect_order "== $s/game\\Setup.dat ==" 'ファイル作成失敗' 'インストール情報の更新に失敗しました。'
-expect_updated
+expect_file "$s/game/$first" "$old_first"
 expect_file "$s/game/Setup.dat" "$installer_record"
 ls -A "$s/game" | grep -q '^~' && fail "a file written beside the record was left"
 done_case
