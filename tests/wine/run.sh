@@ -88,6 +88,19 @@ todo_wine() { todo=$1; }
 steps() { cat >"$dir/steps"; }
 expect() { cat >"$dir/expected"; }
 
+# The transcript as it is compared: in the progress window's line under the
+# bar, the figures that depend on the machine's pace (the bytes done, the
+# time left) read <done> and <time>; the total and the words stay. The line
+# is in Japanese ("1.2 GB / 5.1 GB　残り時間 約3分") or English ("1.2 GB of
+# 5.1 GB, about 3 minutes left").
+comparable() {
+  sed -E '/^  Static 102 "/{
+    s#^(  Static 102 ")[0-9]+\.[0-9] [MG]B (/|of) #\1<done> \2 #
+    s#(　残り時間 約)([0-9]+秒|[0-9]+分|[0-9]+時間([0-9]+分)?)"$#\1<time>"#
+    s#(, about )[0-9]+ (second|minute|hour)s?( [0-9]+ minutes?)? left"$#\1<time> left"#
+  }' "$1"
+}
+
 # After the run: file_is PATH BYTES (BYTES as printf's %b reads them).
 file_is() {
   local path=$1 want
@@ -166,7 +179,8 @@ play() (
     [ -e "$path" ] && give_to_wine_user "$path"
   done
   wine_run 120 wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
-    "$(windows_path "$dir/steps")" "$(windows_path "$dir/transcript")" >"$dir/wine.log" 2>&1
+    "$(windows_path "$dir/steps")" "$(windows_path "$dir/transcript")" "${program_arguments[@]}" \
+    >"$dir/wine.log" 2>&1
   # A driver that had to be stopped leaves update.exe behind; end it and
   # everything else of the prefix, so that the next scenario starts clean.
   if [ $? -ge 124 ]; then
@@ -175,16 +189,16 @@ play() (
   fi
   ok=1
   if [ -n "$todo" ]; then
-    if cmp -s "$dir/expected" "$dir/transcript" && check >/dev/null; then
+    if cmp -s "$dir/expected" <(comparable "$dir/transcript") && check >/dev/null; then
       echo "FAIL $name: passes under Wine now; remove its todo_wine ($todo)"
       exit 1
     fi
     echo "todo $name: $todo"
     exit 0
   fi
-  if ! cmp -s "$dir/expected" "$dir/transcript"; then
+  if ! cmp -s "$dir/expected" <(comparable "$dir/transcript"); then
     echo "FAIL $name: the transcript differs (-expected +actual)"
-    diff -u "$dir/expected" "$dir/transcript" | tail -n +3 | sed 's/^/     /'
+    diff -u "$dir/expected" <(comparable "$dir/transcript") | tail -n +3 | sed 's/^/     /'
     ok=0
   fi
   if ! check; then

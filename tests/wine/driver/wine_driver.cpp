@@ -2,8 +2,11 @@
 // windows, writes what the window shows to a transcript and answers it as a
 // script says. The suite compares the transcript with the expected one.
 //
-//   wine_driver.exe PROGRAM SCRIPT TRANSCRIPT
+//   wine_driver.exe PROGRAM SCRIPT TRANSCRIPT [ARGUMENT...]
 //   wine_driver.exe --code-page    prints the system's ANSI code page
+//
+// The ARGUMENTs follow the program's name on its command line, as a
+// shortcut's would give them.
 //
 // The script (UTF-8) holds one command a line; lines starting with '#' are
 // notes:
@@ -326,8 +329,8 @@ int main(int argc, char **argv) {
     printf("%u\n", GetACP());
     return 0;
   }
-  if (argc != 4) {
-    fprintf(stderr, "usage: wine_driver PROGRAM SCRIPT TRANSCRIPT | --code-page\n");
+  if (argc < 4) {
+    fprintf(stderr, "usage: wine_driver PROGRAM SCRIPT TRANSCRIPT [ARGUMENT...] | --code-page\n");
     return 2;
   }
   Transcript transcript(argv[3]);
@@ -342,6 +345,7 @@ int main(int argc, char **argv) {
   std::string program = argv[1];
   std::string folder = program.substr(0, program.find_last_of('\\'));
   std::string commandLine = "\"" + program + "\"";
+  for (int i = 4; i < argc; ++i) commandLine += std::string(" ") + argv[i];
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};

@@ -31,7 +31,7 @@ second "C:\\game"
   exit 1
   "C:\\update" unchanged
   "C:\\game" unchanged
-  foreground "$(as_shown "$profile_dialog_title")" class #32770
+  foreground "$dialog_title" class #32770
 $(confirm_dialog 'C:\game')
 press 1
 $(done_message)
