@@ -2,7 +2,35 @@
 # the folder browser with the game's folder selected, the confirmation
 # dialog, and the progress window part way through a copy of 2 GiB. In
 # another locale, as a player with a Windows in that language sees them: the
-# save-data question and the confirmation dialog.
+# save-data question and the confirmation dialog, and, where the profile
+# has English and so the texts are English there, the done message too.
+if [ "$system_locale" != ja_JP ] && [ "$shown_language" = en ]; then
+  lay_out pending
+  steps <<EOF_
+window
+shot $(windows_path "$dir/save-data-question.bmp")
+press 6
+window
+shot $(windows_path "$dir/confirmation-dialog.bmp")
+press 1
+window
+shot $(windows_path "$dir/done-message.bmp")
+press 1
+EOF_
+  expect <<EOF_
+$(save_data_question)
+shot "$(windows_path "$dir/save-data-question.bmp")"
+press 6
+$(confirm_dialog 'C:\game')
+shot "$(windows_path "$dir/confirmation-dialog.bmp")"
+press 1
+$(done_message)
+shot "$(windows_path "$dir/done-message.bmp")"
+press 1
+exit 1
+EOF_
+  return
+fi
 if [ "$system_locale" != ja_JP ]; then
   lay_out pending
   steps <<EOF_
@@ -54,7 +82,7 @@ press 1
 $(confirm_dialog 'C:\game')
 shot "$(windows_path "$dir/confirmation-dialog.bmp")"
 press 1
-$(progress_window "$first_file (1/${#update_files[@]})")
+$(progress_window "$first_file (1/${#update_files[@]})" "2.0 GB")
 pause "5000"
 shot "$(windows_path "$dir/progress-window.bmp")"
 $(done_message)
