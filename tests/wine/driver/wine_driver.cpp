@@ -5,8 +5,9 @@
 //   wine_driver.exe PROGRAM SCRIPT TRANSCRIPT [ARGUMENT...]
 //   wine_driver.exe --code-page    prints the system's ANSI code page
 //
-// The ARGUMENTs follow the program's name on its command line, as a
-// shortcut's would give them.
+// The ARGUMENTs follow the program's path on its command line, as a
+// shortcut's would give them: bare, or in double quotes where they are
+// empty or hold a space or a tab.
 //
 // The script (UTF-8) holds one command a line; lines starting with '#' are
 // notes:
@@ -310,6 +311,14 @@ bool Perform(Run &run, const std::string &command, const std::string &argument) 
   return Fail(run, "unknown command " + Quoted(command));
 }
 
+// An argument as a command line carries it: in double quotes when it is
+// empty or holds a space or a tab (the arguments here hold no quote of
+// their own).
+std::string CommandLineArgument(const std::string &argument) {
+  bool bare = !argument.empty() && argument.find_first_of(" \t") == std::string::npos;
+  return bare ? argument : "\"" + argument + "\"";
+}
+
 std::vector<std::string> ReadLines(const char *path) {
   std::vector<std::string> lines;
   std::ifstream in(path, std::ios::binary);
@@ -345,7 +354,7 @@ int main(int argc, char **argv) {
   std::string program = argv[1];
   std::string folder = program.substr(0, program.find_last_of('\\'));
   std::string commandLine = "\"" + program + "\"";
-  for (int i = 4; i < argc; ++i) commandLine += std::string(" ") + argv[i];
+  for (int i = 4; i < argc; ++i) commandLine += " " + CommandLineArgument(argv[i]);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
