@@ -447,3 +447,39 @@ TEST_F(ScreenTextTest, BytesWithoutACharacterShowAsTheReplacementCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command line's word for the language, for a profile with English on
+// a Japanese Windows: bare or quoted, in any case, alone or among others;
+// anything else is no word for it, and the display language decides.
+TEST(LanguageTest, TheCommandLineAsksForALanguageByAWordOfItsOwn) {
+  struct Case {
+    const char *commandLine;
+    Language chosen;
+  } cases[] = {
+      {"", Language::Japanese},
+      {"/lang=en", Language::English},
+      {"/LANG=EN", Language::English},
+      {"\"/lang=en\"", Language::English},
+      {"-x /lang=en -y", Language::English},
+      {"/lang=en /lang=ja", Language::Japanese},
+      {"/lang=english", Language::Japanese},
+      {"/lang=e", Language::Japanese},
+      {"/lang=", Language::Japanese},
+      {"x/lang=en", Language::Japanese},
+      {"\"/lang=en", Language::English},  // an open quote runs to the end, as Windows reads it
+  };
+  testctl::Reset();
+  UseProfile(&TestProfileWithEnglish);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    EXPECT_EQ(ChooseLanguage(c.commandLine), c.chosen);
+  }
+  // A profile in Japanese alone is shown in Japanese, whatever is asked.
+  UseProfile(&TestProfile);
+  EXPECT_EQ(ChooseLanguage("/lang=en"), Language::Japanese);
+  UseProfile(nullptr);
+}
+
+}  // namespace

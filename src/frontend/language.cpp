@@ -16,14 +16,22 @@ bool StartsWith(const char *text, const char *word) {
   return true;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 // The language "/lang=ja" or "/lang=en" asks for, as a word of its own on
-// the command line; false when it asks for none.
+// the command line, bare or in double quotes as a shortcut may write it;
+// false when it asks for none.
 bool AskedLanguage(const char *commandLine, Language *language) {
   bool asked = false;
   for (const char *at = commandLine; at && *at; ++at) {
-    if ((at != commandLine && at[-1] != ' ' && at[-1] != '\t') || !StartsWith(at, "/lang=")) continue;
-    const char *value = at + 6;
-    bool ends = value[2] == '\0' || value[2] == ' ' || value[2] == '\t';
+    const char *word = at;
+    if (*word == '"') ++word;
+    if ((at != commandLine && !IsBlank(at[-1])) || !StartsWith(word, "/lang=")) continue;
+    const char *value = word + 6;
+    char after = value[0] && value[1] ? value[2] : 'x';
+    bool ends = after == '\0' || IsBlank(after) || (word != at && after == '"');
     if (ends && StartsWith(value, "ja")) {
       *language = Language::Japanese;
       asked = true;
