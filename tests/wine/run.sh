@@ -88,6 +88,16 @@ todo_wine() { todo=$1; }
 steps() { cat >"$dir/steps"; }
 expect() { cat >"$dir/expected"; }
 
+# The transcript as it is compared: in the progress window's line under the
+# bar, the figures that depend on the machine's pace (the bytes done, the
+# time left) read <done> and <time>; the total and the words stay.
+comparable() {
+  sed -E '/^  Static 102 "/{
+    s#^(  Static 102 ")[0-9]+\.[0-9] [MG]B / #\1<done> / #
+    s#(　残り時間 約)([0-9]+秒|[0-9]+分|[0-9]+時間[0-9]+分)"$#\1<time>"#
+  }' "$1"
+}
+
 # After the run: file_is PATH BYTES (BYTES as printf's %b reads them).
 file_is() {
   local path=$1 want
@@ -158,6 +168,10 @@ play() (
   check() { :; }
   locales() { :; }
   needs_digests() { :; }
+  # The longest the driver may take: a scenario that copies gigabytes
+  # gives its own.
+  time_limit() { limit=$1; }
+  limit=120
   todo=
   # shellcheck source=/dev/null
   source "$here/windows.sh" && source "$1" || { echo "FAIL $name: the scenario did not lay out" && exit 1; }
@@ -165,7 +179,7 @@ play() (
   for path in "$dir" "$app_data/$profile_maker_folder" "$common_app_data/$profile_maker_folder"; do
     [ -e "$path" ] && give_to_wine_user "$path"
   done
-  wine_run 120 wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
+  wine_run "$limit" wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
     "$(windows_path "$dir/steps")" "$(windows_path "$dir/transcript")" >"$dir/wine.log" 2>&1
   # A driver that had to be stopped leaves update.exe behind; end it and
   # everything else of the prefix, so that the next scenario starts clean.
@@ -175,16 +189,16 @@ play() (
   fi
   ok=1
   if [ -n "$todo" ]; then
-    if cmp -s "$dir/expected" "$dir/transcript" && check >/dev/null; then
+    if cmp -s "$dir/expected" <(comparable "$dir/transcript") && check >/dev/null; then
       echo "FAIL $name: passes under Wine now; remove its todo_wine ($todo)"
       exit 1
     fi
     echo "todo $name: $todo"
     exit 0
   fi
-  if ! cmp -s "$dir/expected" "$dir/transcript"; then
+  if ! cmp -s "$dir/expected" <(comparable "$dir/transcript"); then
     echo "FAIL $name: the transcript differs (-expected +actual)"
-    diff -u "$dir/expected" "$dir/transcript" | tail -n +3 | sed 's/^/     /'
+    diff -u "$dir/expected" <(comparable "$dir/transcript") | tail -n +3 | sed 's/^/     /'
     ok=0
   fi
   if ! check; then

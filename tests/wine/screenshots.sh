@@ -54,7 +54,7 @@ press 1
 $(confirm_dialog 'C:\game')
 shot "$(windows_path "$dir/confirmation-dialog.bmp")"
 press 1
-$(progress_window "$first_file (1/${#update_files[@]})")
+$(progress_window "$first_file (1/${#update_files[@]})" "2.0 GB")
 pause "5000"
 shot "$(windows_path "$dir/progress-window.bmp")"
 $(done_message)

@@ -92,10 +92,21 @@ update_file_damaged() {
   message_box "更新ファイル「$1」が壊れているか、別の更新のファイルです。<CR><LF>配布されたファイルをすべてもう一度ダウンロードし、この更新プログラムと同じフォルダーに置いてから実行してください。" icon ok
 }
 
-# The progress window of a large update: progress_window FILE_LINE
+# The progress window of a large update: progress_window FILE_LINE TOTAL
+# [time-left]. Under the bar it shows the bytes copied of the update's
+# TOTAL (as "200.0 MB" or "4.0 GB") and, once the pace is known, the time
+# left; how far the copy has come when the driver reads it depends on the
+# machine, so the figures of the bytes done and of the time are compared
+# as <done> and <time> (run.sh's comparable), the total and the words as
+# they are.
 progress_window() {
   echo "window \"$caption\" class UpdateProgress owner none"
   echo '  frame topmost no-close-box centred'
   echo '  Static 100 "更新ファイルをコピーしています…"'
   echo "  Static 101 \"$1\""
+  if [ "${3:-}" = time-left ]; then
+    echo "  Static 102 \"<done> / $2　残り時間 約<time>\""
+  else
+    echo "  Static 102 \"<done> / $2\""
+  fi
 }

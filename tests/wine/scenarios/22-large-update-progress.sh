@@ -18,7 +18,7 @@ $(save_data_question)
 press 6
 $(confirm_dialog 'C:\game')
 press 1
-$(progress_window "$first_file (1/${#update_files[@]})")
+$(progress_window "$first_file (1/${#update_files[@]})" "200.0 MB")
 $(done_message)
 press 1
 exit 1

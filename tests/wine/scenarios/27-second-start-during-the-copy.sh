@@ -25,7 +25,7 @@ $(save_data_question)
 press 6
 $(confirm_dialog 'C:\game')
 press 1
-$(progress_window "$first_file (1/${#update_files[@]})")
+$(progress_window "$first_file (1/${#update_files[@]})" "200.0 MB")
 scan 2000 "C:\\game\\$first_file"
 second
   exit 1
