@@ -2,8 +2,12 @@
 // windows, writes what the window shows to a transcript and answers it as a
 // script says. The suite compares the transcript with the expected one.
 //
-//   wine_driver.exe PROGRAM SCRIPT TRANSCRIPT
+//   wine_driver.exe PROGRAM SCRIPT TRANSCRIPT [ARGUMENT...]
 //   wine_driver.exe --code-page    prints the system's ANSI code page
+//
+// The ARGUMENTs, each in double quotes, follow the program's path on its
+// command line (the update program takes none; a benchmark's copy program
+// does).
 //
 // The script (UTF-8) holds one command a line; lines starting with '#' are
 // notes:
@@ -84,6 +88,7 @@ struct Run {
   Transcript *transcript;
   std::string program;  // the program's path, and its folder, where it starts
   std::string folder;
+  std::string arguments;  // after the path on its command line
   HANDLE process = nullptr;
   DWORD processId = 0;
   ScanHolds scans;
@@ -200,7 +205,7 @@ bool WaitForExit(Run &run) {
 // folder the update came in; its windows are the ones the script takes
 // from here on.
 bool StartProgram(Run &run) {
-  std::string commandLine = "\"" + run.program + "\"";
+  std::string commandLine = "\"" + run.program + "\"" + run.arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
@@ -383,8 +388,8 @@ int main(int argc, char **argv) {
     printf("%u\n", GetACP());
     return 0;
   }
-  if (argc != 4) {
-    fprintf(stderr, "usage: wine_driver PROGRAM SCRIPT TRANSCRIPT | --code-page\n");
+  if (argc < 4) {
+    fprintf(stderr, "usage: wine_driver PROGRAM SCRIPT TRANSCRIPT [ARGUMENT...] | --code-page\n");
     return 2;
   }
   Transcript transcript(argv[3]);
@@ -398,6 +403,7 @@ int main(int argc, char **argv) {
   run.transcript = &transcript;
   run.program = argv[1];
   run.folder = run.program.substr(0, run.program.find_last_of('\\'));
+  for (int i = 4; i < argc; ++i) run.arguments += std::string(" \"") + argv[i] + "\"";
   if (!StartProgram(run)) return 1;
   bool ok = true, exited = false;
   for (const std::string &line : script) {
