@@ -35,7 +35,18 @@
 # turn, and the best rounds compare the two when both had them free.
 # Everything is removed afterwards.
 #
-# Usage: bench/wine_copy_bench.sh [--sparse] [--cold] [WINDOWS_BUILD_FOLDER [ROUNDS [BYTES]]]
+# Every process of the prefix (the Wine server, the programs, the driver)
+# runs on one processor. Under Wine each PeekMessageA is a round trip to
+# the Wine server: on one processor that is a switch from one process to
+# the other, but on two processors of a virtual machine, where an idle
+# processor sleeps, each one is a wake-up of the other processor, and the
+# same copy loop then takes twice its time or more (2.3 s for 1 GiB here,
+# against 1.05 s). Where the scheduler puts the two is chance, so without
+# this every side's time would be one or the other, round by round. Both
+# sides of every ratio run alike, so the ratio holds either way;
+# --any-processor lets the system place them, to see it.
+#
+# Usage: bench/wine_copy_bench.sh [--sparse] [--cold] [--any-processor] [WINDOWS_BUILD_FOLDER [ROUNDS [BYTES]]]
 #   build/windows, 5 rounds and 1 GiB by default; build the windows preset
 #   first. --sparse makes the update file a sparse one (holes, which read as
 #   zeros without touching the disk) rather than random bytes, for sizes
@@ -49,11 +60,12 @@ source "$root/scripts/profile.sh"
 # shellcheck source=../tests/wine/prefix.sh
 source "$root/tests/wine/prefix.sh"
 
-sparse=0 cold=0
+sparse=0 cold=0 one_processor=1
 while [ $# -gt 0 ]; do
   case $1 in
     --sparse) sparse=1 && shift ;;
     --cold) cold=1 && shift ;;
+    --any-processor) one_processor=0 && shift ;;
     *) break ;;
   esac
 done
@@ -71,6 +83,16 @@ read_profile "$(build_profile "$build")" || exit 1
 wine_prepare "$build/wine_driver.exe" "$build/update.exe" "$build/copy_flush.exe" "$build/copy_loop.exe"
 wine_make_prefix ja_JP || exit 1
 enter_locale ja_JP || exit 1
+placement="the system places them"
+if [ $one_processor = 1 ] && command -v taskset >/dev/null; then
+  # The Wine server ends, and starts again on the next Wine command, from
+  # taskset, on the last processor, as does every program after it.
+  processor=$(($(nproc) - 1))
+  as_wine_user "${wine_env[@]}" wineserver -k
+  as_wine_user "${wine_env[@]}" wineserver -w
+  wine_env+=(taskset -c "$processor")
+  placement="every process of the prefix on processor $processor of $(nproc)"
+fi
 # shellcheck source=../tests/wine/world.sh
 source "$root/tests/wine/world.sh"
 # shellcheck source=../tests/wine/windows.sh
@@ -202,7 +224,7 @@ plain_ratios=() checked_ratios=() windows_ratios=() small_times=()
 where="in the page cache"
 [ $sparse = 1 ] && where="sparse: its holes read without the disk"
 [ $cold = 1 ] && where="taken out of the page cache before each side"
-echo "Copying $file_bytes bytes from C:\\update to C:\\game, $rounds rounds (the update file $where); load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Copying $file_bytes bytes from C:\\update to C:\\game, $rounds rounds (the update file $where; $placement); load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq "$rounds"); do
   for turn in "${!sides[@]}"; do
     side=${sides[$(((round + turn) % ${#sides[@]}))]}
