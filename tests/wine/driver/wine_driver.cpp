@@ -25,6 +25,9 @@
 //                subfolder NAME, as a click in the tree does
 //   shot FILE    write a picture of the current window to FILE (BMP)
 //   pause MS     let the program run on for MS milliseconds
+//   freeze MS    stop the program's first thread for MS milliseconds
+//                (SuspendThread), as a machine that stalls stops it, then
+//                let it run on: its clock goes on meanwhile
 //   hold PATH    hold the file open without sharing it, as a running game
 //                holds its own files, until the driver ends
 //   scan MS PATH hold the file open as a virus scanner does when a file has
@@ -90,6 +93,7 @@ struct Run {
   std::string folder;
   std::string arguments;  // after the path on its command line
   HANDLE process = nullptr;
+  HANDLE thread = nullptr;  // the program's first thread
   DWORD processId = 0;
   ScanHolds scans;
   std::vector<HWND> handled;  // the windows the script has taken, in order
@@ -214,9 +218,10 @@ bool StartProgram(Run &run) {
     run.transcript->Line("error cannot start the program, error " + std::to_string(GetLastError()));
     return false;
   }
-  CloseHandle(started.hThread);
   if (run.process) CloseHandle(run.process);
+  if (run.thread) CloseHandle(run.thread);
   run.process = started.hProcess;
+  run.thread = started.hThread;
   run.processId = started.dwProcessId;
   run.handled.clear();
   run.current = nullptr;
@@ -254,6 +259,17 @@ bool ScanFile(Run &run, const std::string &argument) {
   DWORD milliseconds = static_cast<DWORD>(atoi(argument.c_str()));
   run.transcript->Line("scan " + std::to_string(milliseconds) + " " + Quoted(path));
   return run.scans.Take(path, milliseconds) || Fail(run, "cannot scan " + Quoted(path));
+}
+
+// The program's thread stands still while the driver's wait goes on, scans
+// let go of in their time.
+bool Freeze(Run &run, DWORD milliseconds) {
+  if (SuspendThread(run.thread) == static_cast<DWORD>(-1))
+    return Fail(run, "cannot stop the program's thread, error " + std::to_string(GetLastError()));
+  DWORD started = GetTickCount();
+  while (GetTickCount() - started < milliseconds) WaitAMoment(run);
+  ResumeThread(run.thread);
+  return true;
 }
 
 bool Minimize(Run &run) {
@@ -362,6 +378,7 @@ bool Perform(Run &run, const std::string &command, const std::string &argument) 
     Settle(run.current);
     return true;
   }
+  if (command == "freeze") return Freeze(run, static_cast<DWORD>(atoi(argument.c_str())));
   if (command == "minimize") return Minimize(run);
   if (command == "kill") return KillProgram(run, argument);
   if (command == "second") return StartSecond(run, argument);
@@ -416,6 +433,7 @@ int main(int argc, char **argv) {
   }
   if (ok && !exited) ok = WaitForExit(run);
   run.scans.LetGoOfAll(transcript);
+  CloseHandle(run.thread);
   CloseHandle(run.process);
   return ok ? 0 : 1;
 }
