@@ -1,7 +1,8 @@
 // The check of the update files, on one 1 GiB file, in one run:
 // 1. VerifyUpdateFile, as the update run calls it (CreateFileA and ReadFile
-//    in the copy's 65,532-byte chunks, each hashed with Sha256 and followed
-//    by one pumped message), against coreutils' sha256sum on the same file;
+//    in the copy's 65,532-byte chunks, each hashed with Sha256, the waiting
+//    messages served about every 10 ms), against coreutils' sha256sum on
+//    the same file;
 //    Sha256's portable code alone is measured beside them. The digests must
 //    agree, or the run fails.
 // 2. A whole update run (ApplyUpdate, the progress window shown) with the

@@ -1,10 +1,9 @@
 // Copying a 1 GiB update file with CopyUpdateFile against dd with the same
-// block size (65,532 bytes) and the same durability (conv=fsync: the bytes
-// are on the disk before it ends, as the copy puts its new file on the disk,
-// in steps and at its end, before that replaces the game's) on the same
-// files in the same run, printing both throughputs and their ratio. Then
-// the same copy with the progress window following it against the copy
-// alone.
+// block size (65,532 bytes) and the same durability (conv=fsync: one flush
+// at the end, as the copy flushes its new file once, after its last write,
+// before that replaces the game's) on the same files in the same run,
+// printing both throughputs and their ratio. Then the same copy with the
+// progress window following it against the copy alone.
 //
 // The disk of a shared machine changes its pace from one second to the
 // next, so each round runs both sides back to back (in alternating order,
@@ -122,7 +121,7 @@ int main(int argc, char **argv) {
   printf("copy of 1 GiB, %d rounds (best throughput, median ratio)\n", kRounds);
   printf("  dd bs=65532 conv=fsync  %8.1f MB/s\n", MegabytesPerSecond(againstDd.bestReference));
   printf("  CopyUpdateFile          %8.1f MB/s\n", MegabytesPerSecond(againstDd.bestMeasured));
-  printf("  ratio                   %8.3f (CopyUpdateFile / dd; goal at least 0.95)\n",
+  printf("  ratio                   %8.3f (CopyUpdateFile / dd; goal at least 1.0)\n",
          againstDd.medianRatio);
   printf("copy of 1 GiB with and without the progress window, %d rounds\n", kRounds);
   printf("  without                 %8.1f MB/s\n", MegabytesPerSecond(withWindow.bestReference));

@@ -171,6 +171,10 @@ play() (
   check() { :; }
   locales() { :; }
   needs_digests() { :; }
+  # The longest the driver may take: a scenario that copies gigabytes
+  # gives its own.
+  time_limit() { limit=$1; }
+  limit=120
   todo=
   # shellcheck source=/dev/null
   source "$here/windows.sh" && source "$1" || { echo "FAIL $name: the scenario did not lay out" && exit 1; }
@@ -178,7 +182,7 @@ play() (
   for path in "$dir" "$app_data/$profile_maker_folder" "$common_app_data/$profile_maker_folder"; do
     [ -e "$path" ] && give_to_wine_user "$path"
   done
-  wine_run 120 wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
+  wine_run "$limit" wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
     "$(windows_path "$dir/steps")" "$(windows_path "$dir/transcript")" "${program_arguments[@]}" \
     >"$dir/wine.log" 2>&1
   # A driver that had to be stopped leaves update.exe behind; end it and

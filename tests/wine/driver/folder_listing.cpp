@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "utf8.h"
 
@@ -28,4 +27,18 @@ std::string FolderListing(const std::string &folder) {
   std::string listing;
   for (const std::string &entry : entries) listing += entry + "\n";
   return listing;
+}
+
+std::vector<std::string> NamesIn(const std::string &folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(FromUtf8(folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = ToUtf8(found.cFileName, wcslen(found.cFileName));
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -11,8 +11,11 @@
 //
 // The script (UTF-8) holds one command a line; lines starting with '#' are
 // notes:
-//   window       wait for the program's next new window and describe it,
-//                with the earlier windows still shown beside it
+//   window [SECONDS]
+//                wait for the program's next new window and describe it,
+//                with the earlier windows still shown beside it; a wait
+//                for a long copy may give its longest time (20 s unless
+//                given)
 //   show         describe the current window again
 //   press ID     press the current window's button ID (the WM_COMMAND that
 //                the button sends when it is clicked); a disabled or
@@ -22,6 +25,9 @@
 //                subfolder NAME, as a click in the tree does
 //   shot FILE    write a picture of the current window to FILE (BMP)
 //   pause MS     let the program run on for MS milliseconds
+//   freeze MS    stop the program's first thread for MS milliseconds
+//                (SuspendThread), as a machine that stalls stops it, then
+//                let it run on: its clock goes on meanwhile
 //   hold PATH    hold the file open without sharing it, as a running game
 //                holds its own files, until the driver ends
 //   scan MS PATH hold the file open as a virus scanner does when a file has
@@ -38,14 +44,22 @@
 //                and in FOLDER meanwhile, and the foreground window after
 //                it. A window of the second one, or a new one of the first
 //                while it runs, is an error
+//   kill [FOLDER]
+//                end the program at once, as a crash or the task manager
+//                ends it (TerminateProcess), and write the names in FOLDER
+//                that begin with '~': the new copies it left half written
+//   start        start the program again from its folder, as the player
+//                does after it was ended; the windows from here on are
+//                the new one's
 //   exit         wait for the program to end and write its exit code; done
 //                after the last line too; scans still held are then let
 //                go of in their time
 // A window that appears where the script expects none, and a wait longer
-// than 20 seconds, are errors: the transcript says so, the program is
-// ended, and the driver exits with 1. Otherwise it exits with 0. Every line
-// of the transcript goes to the standard error too, after the milliseconds
-// since the driver started, so that a run's log shows its timing.
+// than 20 seconds (or than a window command gives), are errors: the
+// transcript says so, the program is ended, and the driver exits with 1.
+// Otherwise it exits with 0. Every line of the transcript goes to the
+// standard error too, after the milliseconds since the driver started, so
+// that a run's log shows its timing.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -70,13 +84,17 @@ const DWORD kWaitMs = 20000;
 const DWORD kPollMs = 50;
 const UINT kReplyTimeoutMs = 5000;
 const UINT kDriverGaveUp = 99;
+// The exit code of a program the script kills, as the task manager gives.
+const UINT kKilled = 1;
 
 struct Run {
   Transcript *transcript;
   std::string program;  // the program's path, and its folder, where it starts
   std::string folder;
-  HANDLE process;
-  DWORD processId;
+  std::string arguments;  // after the path on its command line
+  HANDLE process = nullptr;
+  HANDLE thread = nullptr;  // the program's first thread
+  DWORD processId = 0;
   ScanHolds scans;
   std::vector<HWND> handled;  // the windows the script has taken, in order
   HWND current = nullptr;
@@ -135,8 +153,8 @@ bool FailOnNewWindow(Run &run, HWND window) {
   return Fail(run, "a window appeared where the script expects none");
 }
 
-bool TakeNewWindow(Run &run) {
-  for (DWORD waited = 0; waited < kWaitMs; waited += kPollMs) {
+bool TakeNewWindow(Run &run, DWORD longestWaitMs) {
+  for (DWORD waited = 0; waited < longestWaitMs; waited += kPollMs) {
     if (HWND window = NewWindow(run)) {
       Settle(window);
       Describe(*run.transcript, window);
@@ -187,6 +205,43 @@ bool WaitForExit(Run &run) {
   return true;
 }
 
+// Starts the program from its own folder, as the user opens it from the
+// folder the update came in; its windows are the ones the script takes
+// from here on.
+bool StartProgram(Run &run) {
+  std::string commandLine = "\"" + run.program + "\"" + run.arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessA(run.program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      run.folder.c_str(), &startup, &started)) {
+    run.transcript->Line("error cannot start the program, error " + std::to_string(GetLastError()));
+    return false;
+  }
+  if (run.process) CloseHandle(run.process);
+  if (run.thread) CloseHandle(run.thread);
+  run.process = started.hProcess;
+  run.thread = started.hThread;
+  run.processId = started.dwProcessId;
+  run.handled.clear();
+  run.current = nullptr;
+  return true;
+}
+
+// Ends the program where it stands, with no chance to clean up, and names
+// what it left in the folder under a new copy's name.
+bool KillProgram(Run &run, const std::string &folder) {
+  if (!TerminateProcess(run.process, kKilled) && !HasEnded(run.process))
+    return Fail(run, "cannot end the program, error " + std::to_string(GetLastError()));
+  if (WaitForSingleObject(run.process, kWaitMs) != WAIT_OBJECT_0) return Fail(run, "the program did not end");
+  if (folder.empty()) return true;
+  std::string left;
+  for (const std::string &name : NamesIn(folder))
+    if (name[0] == '~') left += " " + Quoted(name);
+  run.transcript->Line("  left" + (left.empty() ? " nothing" : left));
+  return true;
+}
+
 // Holds a file open without sharing it, as a running game holds its own
 // files, until the driver ends.
 bool HoldFile(Run &run, const std::string &path) {
@@ -204,6 +259,17 @@ bool ScanFile(Run &run, const std::string &argument) {
   DWORD milliseconds = static_cast<DWORD>(atoi(argument.c_str()));
   run.transcript->Line("scan " + std::to_string(milliseconds) + " " + Quoted(path));
   return run.scans.Take(path, milliseconds) || Fail(run, "cannot scan " + Quoted(path));
+}
+
+// The program's thread stands still while the driver's wait goes on, scans
+// let go of in their time.
+bool Freeze(Run &run, DWORD milliseconds) {
+  if (SuspendThread(run.thread) == static_cast<DWORD>(-1))
+    return Fail(run, "cannot stop the program's thread, error " + std::to_string(GetLastError()));
+  DWORD started = GetTickCount();
+  while (GetTickCount() - started < milliseconds) WaitAMoment(run);
+  ResumeThread(run.thread);
+  return true;
 }
 
 bool Minimize(Run &run) {
@@ -278,8 +344,15 @@ bool StartSecond(Run &run, const std::string &folder) {
 }
 
 bool Perform(Run &run, const std::string &command, const std::string &argument) {
-  if (command == "window") return TakeNewWindow(run);
+  if (command == "window") {
+    DWORD seconds = argument.empty() ? kWaitMs / 1000 : static_cast<DWORD>(atoi(argument.c_str()));
+    return TakeNewWindow(run, seconds * 1000);
+  }
   if (command == "exit") return WaitForExit(run);
+  if (command == "start") {
+    run.transcript->Line(command);
+    return StartProgram(run);
+  }
   if (command == "hold") return HoldFile(run, argument);
   if (command == "scan") return ScanFile(run, argument);
   if (!run.current) return Fail(run, command + " before any window");
@@ -305,7 +378,9 @@ bool Perform(Run &run, const std::string &command, const std::string &argument) 
     Settle(run.current);
     return true;
   }
+  if (command == "freeze") return Freeze(run, static_cast<DWORD>(atoi(argument.c_str())));
   if (command == "minimize") return Minimize(run);
+  if (command == "kill") return KillProgram(run, argument);
   if (command == "second") return StartSecond(run, argument);
   if (command == "shot") return WritePicture(run.current, argument.c_str()) || Fail(run, "no picture");
   return Fail(run, "unknown command " + Quoted(command));
@@ -349,28 +424,12 @@ int main(int argc, char **argv) {
   }
   std::vector<std::string> script = ReadLines(argv[2]);
 
-  // The program starts in its own folder, as it does when the user opens it
-  // from the folder the update came in.
-  std::string program = argv[1];
-  std::string folder = program.substr(0, program.find_last_of('\\'));
-  std::string commandLine = "\"" + program + "\"";
-  for (int i = 4; i < argc; ++i) commandLine += " " + CommandLineArgument(argv[i]);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &startup, &started)) {
-    transcript.Line("error cannot start the program, error " + std::to_string(GetLastError()));
-    return 1;
-  }
-  CloseHandle(started.hThread);
-
   Run run;
   run.transcript = &transcript;
-  run.program = program;
-  run.folder = folder;
-  run.process = started.hProcess;
-  run.processId = started.dwProcessId;
+  run.program = argv[1];
+  run.folder = run.program.substr(0, run.program.find_last_of('\\'));
+  for (int i = 4; i < argc; ++i) run.arguments += " " + CommandLineArgument(argv[i]);
+  if (!StartProgram(run)) return 1;
   bool ok = true, exited = false;
   for (const std::string &line : script) {
     size_t space = line.find(' ');
@@ -382,6 +441,7 @@ int main(int argc, char **argv) {
   }
   if (ok && !exited) ok = WaitForExit(run);
   run.scans.LetGoOfAll(transcript);
+  CloseHandle(run.thread);
   CloseHandle(run.process);
   return ok ? 0 : 1;
 }
