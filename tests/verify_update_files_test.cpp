@@ -179,3 +179,65 @@ TEST_F(VerifyTest, AFileThatShrinksDuringTheCheckIsRefusedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An update file another program still holds (an unzip tool still writing
+// it) is waited for, as a scanner's hold is, before it is opened and
+// checked; one that stays held is missing to the run.
+TEST_F(VerifyTest, AnUpdateFileStillHeldIsWaitedForBeforeItsCheck) {
+  testctl::FailFirst("CreateFileA", UpdateFolder() + "\\patch.pac", 3, ERROR_SHARING_VIOLATION);
+  ApplyUpdate();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{Cp932(u8"更新処理が終了しました。")});
+  EXPECT_EQ(ReadBytes(GamePath("patch.pac")), kPatch);
+  std::vector<uint64_t> pauses;
+  for (const testctl::Call &c : testctl::CallsNamed("Sleep")) pauses.push_back(c.args.at(0));
+  EXPECT_EQ(pauses, (std::vector<uint64_t>{50, 100, 200}));
+
+  SetUp();
+  testctl::Fail("CreateFileA", UpdateFolder() + "\\patch.pac", 0, ERROR_SHARING_VIOLATION);
+  ApplyUpdate();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{Cp932(u8"コピー元のファイルが見つかりません。")});
+  EXPECT_EQ(testctl::CallsNamed("Sleep").size(), 7u);
+  EXPECT_EQ(ReadBytes(GamePath("patch.pac")), "old patch");
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (here a window of the thread, served during the copy of
+// the first file) tries to rewrite, remove or rename the second update
+// file after its check: the system refuses each, since the run keeps it
+// open sharing reading only, and the game gets the bytes that were checked.
+std::string g_Rewritten;
+std::vector<DWORD> g_Refusals;
+LRESULT CALLBACK RewriteAfterTheCheck(HWND, UINT, WPARAM, LPARAM) {
+  HANDLE file = CreateFileA(g_Rewritten.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  g_Refusals.push_back(file == INVALID_HANDLE_VALUE ? GetLastError() : 0);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(file, "another", 7, &written, nullptr);
+    CloseHandle(file);
+  }
+  g_Refusals.push_back(DeleteFileA(g_Rewritten.c_str()) ? 0 : GetLastError());
+  g_Refusals.push_back(
+      MoveFileExA(g_Rewritten.c_str(), (g_Rewritten + ".moved").c_str(), 0) ? 0 : GetLastError());
+  return 0;
+}
+
+TEST_F(VerifyTest, WhatWasCheckedIsWhatIsCopied) {
+  g_Rewritten = UpdatePath("data.pac");
+  g_Refusals.clear();
+  testctl::PostMessageTo(testctl::CreateWindowWithProcedure(RewriteAfterTheCheck), WM_USER);
+  testctl::UseClock(0, 0);  // the check serves no message: the copy does
+  ApplyUpdate();
+  EXPECT_EQ(g_Refusals,
+            (std::vector<DWORD>{ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{Cp932(u8"更新処理が終了しました。")});
+  EXPECT_EQ(ReadBytes(GamePath("data.pac")), kData);
+  EXPECT_EQ(ReadBytes(UpdatePath("data.pac")), kData);
+}
+
+}  // namespace
