@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/product_profile.h"
 #include "shared/updater_state.h"
 #include "support/updater_fixture.h"
 
@@ -53,7 +54,7 @@ TEST_F(LogTest, APendingRunTellsWhatItFoundAndDid) {
   std::string log = Log();
   ExpectHolds(log, {
                        "=== ",
-                       " update.exe 1.0.1.0 for lumireth ===\r\n",
+                       std::string(" update.exe ") + ProgramVersion() + " for lumireth ===\r\n",
                        "ANSI code page 932; display language 0x0411; administrator: ",
                        "texts in Japanese",
                        "command line: \"/lang=en\"",
