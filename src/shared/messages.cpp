@@ -1,6 +1,5 @@
 #include "messages.h"
 
-#include <string.h>
 
 const OwnText kNoAppDataFolder = {
     "AppDataフォルダが見つかりませんでした",
@@ -14,9 +13,8 @@ const OwnText kSourceMissing = {
     u"An update file is missing.\nPut all the update files in the same folder as this program, then run it "
     u"again."};
 const OwnText kNoFreeSpaceFigure = {"ディスクの空き容量が取得できません。",
-                                    u"The free space on the game's drive could not be checked.\nMake sure "
-                                    u"the drive is connected, then run the "
-                                    u"update again."};
+                                    u"The free space on the game's drive could not be checked.\n"
+                                    u"Make sure the drive is connected, then run the update again."};
 const OwnText kNotEnoughSpace = {
     "ディスクの空き容量が不足しています。",
     u"There is not enough free space on the game's drive.\nFree up some space, then run the update again."};
@@ -25,9 +23,9 @@ const OwnText kSourceNotOpened = {
     u"An update file could not be opened.\nPut all the update files in the same folder as this program, then "
     u"run it again."};
 const OwnText kTargetNotCreated = {"ファイル作成失敗",
-                                   u"A file in the game's folder could not be replaced.\nClose the game and "
-                                   u"any program that uses its files, "
-                                   u"then run the update again."};
+                                   u"A file in the game's folder could not be replaced.\n"
+                                   u"Close the game and any program that uses its files, then run the update "
+                                   u"again."};
 const OwnText kReadFailed = {
     "ファイル読み込み失敗",
     u"An update file could not be read.\nCopy the update files again, then run the update again."};
