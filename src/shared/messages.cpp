@@ -1,6 +1,5 @@
 #include "messages.h"
 
-
 const OwnText kNoAppDataFolder = {
     "AppDataフォルダが見つかりませんでした",
     u"Your AppData folder could not be found.\nRun the update from your own Windows user account."};
