@@ -296,11 +296,20 @@ TEST_F(RunTest, SourcesAreCheckedSharedForReadingInListOrder) {
     EXPECT_EQ(opens[i].args, (std::vector<uint64_t>{GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0x80}));
 }
 
+// A folder with no drive letter is asked of itself, ending in one separator:
+// an empty name names no drive, and Windows refuses it.
 TEST_F(RunTest, FreeSpaceIsAskedOfTheInstallFoldersDrive) {
   struct Case {
     const char *folder;
     const char *drive;
-  } cases[] = {{"C:\\Games\\Lumireth", "C:"}, {"d:game", "d:"}, {"\\\\server\\share\\game", ""}};
+  } cases[] = {
+      {"C:\\Games\\Lumireth", "C:"},
+      {"d:game", "d:"},
+      {"\\\\server\\share\\game", "\\\\server\\share\\game\\"},
+      {"\\\\server\\share\\", "\\\\server\\share\\"},
+      {"\\\\server\\share\\\x83\x5c", "\\\\server\\share\\\x83\x5c\\"},  // its last byte a trail byte
+      {"/srv/games/lumireth", "/srv/games/lumireth\\"},
+  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.folder);
     testctl::Reset();

@@ -95,6 +95,22 @@ bool VerifyAll(const UpdateSources &sources, ProgressWindow &progress, RunWatch 
   return true;
 }
 
+// The name the free space is asked of: the install folder's drive, as
+// _splitpath gives it ("C:"). A folder with no drive letter (a network
+// share, or a path of the Linux host) has an empty drive part, which names
+// no drive at all: the folder itself is asked of then, ending in a
+// separator, as a network share must be named.
+void FreeSpaceQueryName(char (&name)[kPathRoom]) {
+  char drive[_MAX_DRIVE];
+  _splitpath(g_State.InstallFolder, drive, nullptr, nullptr, nullptr);
+  const char *folder = g_State.InstallFolder;
+  bool endsInSeparator = *folder && !*FileNameOf(folder);
+  if (drive[0])
+    ConcatPath(name, sizeof name, drive, "", "");
+  else
+    ConcatPath(name, sizeof name, folder, endsInSeparator ? "" : "\\", "");
+}
+
 // FAT and FAT32 hold no file of 4 GiB or more: a write past that fails.
 const ULONGLONG kFatFileLimit = 1ull << 32;
 
@@ -204,11 +220,11 @@ void ApplyUpdate() {
   if (checked && !VerifyAll(sources, progress, watch)) return;
 
   // The space is measured on the install folder's drive.
-  char drive[_MAX_DRIVE];
-  _splitpath(g_State.InstallFolder, drive, nullptr, nullptr, nullptr);
+  char drive[kPathRoom];
+  FreeSpaceQueryName(drive);
   ULARGE_INTEGER freeToCaller, totalBytes, totalFree;
   if (!GetDiskFreeSpaceExA(drive, &freeToCaller, &totalBytes, &totalFree)) {
-    run_log::Failure("asking the free space of the drive", drive, GetLastError());
+    run_log::Failure("asking the free space of", drive, GetLastError());
     watch.Close();
     ShowMessage(kNoFreeSpaceFigure, MB_ICONWARNING);
     return;
