@@ -1,5 +1,8 @@
 // Files and searches: share modes among the process's handles, the
 // read-only attribute, folders, missing names and 32-bit sizes.
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "platform/win32.h"
 
@@ -514,34 +517,85 @@ CONFORMANCE_TEST(MovingOntoANameInAnotherCase) {
   DeleteFileA(staged.c_str());
 }
 
-// A name with a wildcard names no one file: opening, making, moving onto
-// or deleting one is refused with ERROR_INVALID_NAME, and no file is made.
-CONFORMANCE_TEST(NamesWithWildcardsAreRefused) {
+// A path longer than MAX_PATH, in folders that do not exist.
+static std::string TooLongPath(const TestFolder &folder) {
+  std::string path = folder.Path();
+  while (path.size() < MAX_PATH) path += "\\folders";
+  return path + "\\patch.pac";
+}
+
+// A name that names no one file (an empty one, one with a wildcard, one
+// too long for the ANSI calls) is refused by every call that takes a file's
+// name, with the same error each time, and no file is made or moved.
+CONFORMANCE_TEST(NamesThatNameNoFileAreRefused) {
   TestFolder folder;
   std::string existing = folder / "patch.pac";
   WriteBytes(existing, "bytes");
-  const char *names[] = {"wild?.*", "a*", "?"};
+  struct Case {
+    std::string path;
+    DWORD error;
+  } cases[] = {
+      {"", ERROR_PATH_NOT_FOUND},
+      {folder / "wild?.*", ERROR_INVALID_NAME},
+      {folder / "a*", ERROR_INVALID_NAME},
+      {folder / "?", ERROR_INVALID_NAME},
+      {TooLongPath(folder), ERROR_FILENAME_EXCED_RANGE},
+  };
   int index = 0;
-  for (const char *name : names) {
-    std::string path = folder / name;
+  for (const Case &c : cases) {
+    const char *name = c.path.c_str();
+    // Each call's answer as one line, "<call> <error>", 0 where it succeeded.
+    std::vector<std::string> answers, expected;
+    auto answer = [&](const char *call, bool failed) {
+      answers.push_back(std::string(call) + " " + std::to_string(failed ? GetLastError() : 0));
+      expected.push_back(std::string(call) + " " + std::to_string(c.error));
+    };
+    for (DWORD disposition : {DWORD{CREATE_NEW}, DWORD{OPEN_EXISTING}}) {
+      SetLastError(0);
+      HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      answer("CreateFileA", file == INVALID_HANDLE_VALUE);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
     SetLastError(0);
-    HANDLE made =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_SAME(made == INVALID_HANDLE_VALUE, true, index);
-    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_INVALID_NAME),
-                index);
-    if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+    answer("GetFileAttributesA", GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES);
     SetLastError(0);
-    EXPECT_SAME(MoveFileExA(existing.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE, false,
-                index);
-    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_INVALID_NAME),
-                index);
+    answer("SetFileAttributesA", !SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL));
     SetLastError(0);
-    EXPECT_SAME(DeleteFileA(path.c_str()) != FALSE, false, index);
-    EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_INVALID_NAME),
-                index);
+    answer("DeleteFileA", !DeleteFileA(name));
+    SetLastError(0);
+    answer("MoveFileExA from it",
+           !MoveFileExA(name, (folder / "moved.pac").c_str(), MOVEFILE_REPLACE_EXISTING));
+    for (size_t i = 0; i < answers.size(); ++i) EXPECT_SAME(answers[i], expected[i], index);
+    answers.clear();
+    expected.clear();
+    SetLastError(0);
+    answer("MoveFileExA onto it", !MoveFileExA(existing.c_str(), name, MOVEFILE_REPLACE_EXISTING));
+    if (c.error == ERROR_FILENAME_EXCED_RANGE)
+      EXPECT_SAME_TODO_WINE(answers[0], expected[0], index,
+                            "Wine takes the name moved onto whole, then finds no folders: error 3");
+    else
+      EXPECT_SAME(answers[0], expected[0], index);
     ++index;
   }
-  // The file stayed where it was.
+  // The file stayed where it was, and nothing was made beside it.
   EXPECT_SAME(GetFileAttributesA(existing.c_str()) != INVALID_FILE_ATTRIBUTES, true, -1);
+  EXPECT_SAME(GetFileAttributesA((folder / "moved.pac").c_str()) == INVALID_FILE_ATTRIBUTES, true, -1);
+}
+
+// The volume calls take no name as the current folder's volume; an empty
+// name is a path that names nothing.
+CONFORMANCE_TEST(VolumeCallsRefuseAnEmptyName) {
+  ULARGE_INTEGER available;
+  SetLastError(0);
+  EXPECT_SAME(GetDiskFreeSpaceExA("", &available, nullptr, nullptr) != FALSE, false, 0);
+  EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_PATH_NOT_FOUND),
+              0);
+  EXPECT_SAME(GetDiskFreeSpaceExA(nullptr, &available, nullptr, nullptr) != FALSE, true, 1);
+  char fileSystem[32];
+  SetLastError(0);
+  EXPECT_SAME(GetVolumeInformationA("", nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
+                                    sizeof fileSystem) != FALSE,
+              false, 2);
+  EXPECT_SAME(static_cast<unsigned long>(GetLastError()), static_cast<unsigned long>(ERROR_PATH_NOT_FOUND),
+              2);
 }

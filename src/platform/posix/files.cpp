@@ -148,10 +148,15 @@ bool TooLong(const char *name) {
   return name && strlen(name) >= MAX_PATH;
 }
 
-// A name with a wildcard names no one file: Windows refuses it where a file
-// is opened, made, moved or deleted. ('*' and '?' are never trail bytes.)
-bool HasWildcard(const char *name) {
-  return name && strpbrk(name, "*?") != nullptr;
+// The error a call that takes one file's name gives for a name that names
+// no file, or 0 for one that may. An empty name is a path that is not found;
+// a name with a wildcard names no one file ('*' and '?' are never trail
+// bytes).
+DWORD NameError(const char *name) {
+  if (!name || !*name) return ERROR_PATH_NOT_FOUND;
+  if (TooLong(name)) return ERROR_FILENAME_EXCED_RANGE;
+  if (strpbrk(name, "*?")) return ERROR_INVALID_NAME;
+  return 0;
 }
 
 // The attributes that POSIX has no bit for (hidden, system, archive,
@@ -226,16 +231,8 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   // A handle that may only append writes at the end, whatever its position.
   const bool appendsOnly = (access & FILE_APPEND_DATA) && !(access & GENERIC_WRITE);
   if (access & FILE_APPEND_DATA) access |= GENERIC_WRITE;
-  if (!name || !*name) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  if (TooLong(name)) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return INVALID_HANDLE_VALUE;
-  }
-  if (HasWildcard(name)) {
-    SetLastError(ERROR_INVALID_NAME);
+  if (DWORD error = NameError(name)) {
+    SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
   std::string host = layer::HostPath(name);
@@ -515,11 +512,10 @@ BOOL DeleteFileA(LPCSTR name) {
   LayerGuard guard;
   if (layer::Enter("DeleteFileA", name)) return FALSE;
   layer::BeforeStep("DeleteFileA", name);
-  if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
-  if (HasWildcard(name)) return Fail(ERROR_INVALID_NAME);
+  if (DWORD error = NameError(name)) return Fail(error);
   std::string host = layer::HostPath(name);
   struct stat st;
-  if (!name || stat(host.c_str(), &st) != 0) return Fail(MissingError(host));
+  if (stat(host.c_str(), &st) != 0) return Fail(MissingError(host));
   if (S_ISDIR(st.st_mode) || IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
   if (OpenWithoutDeleteSharing(st.st_dev, st.st_ino)) return Fail(ERROR_SHARING_VIOLATION);
   if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
@@ -531,12 +527,12 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
   LayerGuard guard;
   if (layer::Enter("MoveFileExA", replacement, {flags})) return FALSE;
   layer::BeforeStep("MoveFileExA", existing, replacement);
-  if (TooLong(existing) || TooLong(replacement)) return Fail(ERROR_FILENAME_EXCED_RANGE);
-  if (HasWildcard(existing) || HasWildcard(replacement)) return Fail(ERROR_INVALID_NAME);
+  if (DWORD error = NameError(existing)) return Fail(error);
+  if (DWORD error = NameError(replacement)) return Fail(error);
   std::string from = layer::HostPath(existing);
   std::string to = layer::HostPath(replacement);
   struct stat source, target;
-  if (!existing || stat(from.c_str(), &source) != 0) return Fail(MissingError(from));
+  if (stat(from.c_str(), &source) != 0) return Fail(MissingError(from));
   if (OpenWithoutDeleteSharing(source.st_dev, source.st_ino)) return Fail(ERROR_SHARING_VIOLATION);
   // Both names found the same entry (they differ at most in case): as under
   // Wine, the move succeeds and the stored name stays.
@@ -565,12 +561,8 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags) {
 DWORD GetFileAttributesA(LPCSTR name) {
   LayerGuard guard;
   if (layer::Enter("GetFileAttributesA", name)) return INVALID_FILE_ATTRIBUTES;
-  if (!name || !*name) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  if (TooLong(name)) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+  if (DWORD error = NameError(name)) {
+    SetLastError(error);
     return INVALID_FILE_ATTRIBUTES;
   }
   std::string host = layer::HostPath(name);
@@ -589,8 +581,7 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
   LayerGuard guard;
   if (layer::Enter("SetFileAttributesA", name, {attributes})) return FALSE;
   layer::BeforeStep("SetFileAttributesA", name);
-  if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
-  if (TooLong(name)) return Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (DWORD error = NameError(name)) return Fail(error);
   std::string host = layer::HostPath(name);
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return Fail(MissingError(host));
@@ -640,7 +631,9 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, 
                            DWORD fileSystemNameSize) {
   LayerGuard guard;
   if (layer::Enter("GetVolumeInformationA", root)) return FALSE;
-  std::string host = root && *root ? layer::HostPath(root) : ".";
+  // No name asks about the current folder's volume; an empty one names none.
+  if (root && !*root) return Fail(ERROR_PATH_NOT_FOUND);
+  std::string host = root ? layer::HostPath(root) : ".";
   struct statfs fs;
   if (statfs(host.c_str(), &fs) != 0) return Fail(ERROR_PATH_NOT_FOUND);
   std::string name = fs.f_type == 0x4d44 ? "FAT32" : fs.f_type == 0x2011BAB0 ? "exFAT" : "NTFS";
@@ -659,8 +652,6 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, 
 HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
   LayerGuard guard;
   if (layer::Enter("FindFirstFileA", name)) return INVALID_HANDLE_VALUE;
-  std::string host = layer::HostPath(name);
-  struct stat st;
   if (!name || !*name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -669,6 +660,8 @@ HANDLE FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA data) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return INVALID_HANDLE_VALUE;
   }
+  std::string host = layer::HostPath(name);
+  struct stat st;
   // A name that ends in a separator finds nothing, not even a folder.
   bool endsInSeparator = layer::EndsInSeparator(name);
   if (endsInSeparator || stat(host.c_str(), &st) != 0) {
@@ -704,8 +697,9 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeToCaller, PULARGE
                          PULARGE_INTEGER totalFree) {
   LayerGuard guard;
   if (layer::Enter("GetDiskFreeSpaceExA", directory)) return FALSE;
-  // An empty name or none asks about the file system of the current folder.
-  std::string host = directory && *directory ? layer::HostPath(directory) : ".";
+  // No name asks about the current folder's volume; an empty one names none.
+  if (directory && !*directory) return Fail(ERROR_PATH_NOT_FOUND);
+  std::string host = directory ? layer::HostPath(directory) : ".";
   struct statvfs vfs;
   if (statvfs(host.c_str(), &vfs) != 0) return Fail(ERROR_PATH_NOT_FOUND);
   uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
