@@ -90,13 +90,15 @@ wine_clean_up() {
 # without the locale's UTF-8 form built that is ASCII, and a file named in
 # Japanese or with an accent cannot be made. A locale the system lacks is
 # built here (no change to the system); one that cannot be built fails the
-# run rather than letting it play in ASCII.
+# run rather than letting it play in ASCII. localedef fails in a run that
+# has no standard input at all (its gzip then reads a closed one), so it is
+# given an empty one.
 # use_locale LOCALE: Wine's environment for the locale, from here on.
 use_locale() {
   local locale_path=()
   if ! locale -a 2>/dev/null | grep -qix "$1.utf-\?8"; then
     if [ ! -d "$work/locales/$1.UTF-8" ] && ! { mkdir -p "$work/locales" &&
-      localedef -i "$1" -f UTF-8 "$work/locales/$1.UTF-8" >"$work/localedef.log" 2>&1; }; then
+      localedef -i "$1" -f UTF-8 "$work/locales/$1.UTF-8" </dev/null >"$work/localedef.log" 2>&1; }; then
       echo "$wine_tag: cannot build the locale $1.UTF-8 (the package locales holds its sources)"
       cat "$work/localedef.log"
       return 1
