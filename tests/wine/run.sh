@@ -182,12 +182,25 @@ play() (
   for path in "$dir" "$app_data/$profile_maker_folder" "$common_app_data/$profile_maker_folder"; do
     [ -e "$path" ] && give_to_wine_user "$path"
   done
-  wine_run "$limit" wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
-    "$(windows_path "$dir/steps")" "$(windows_path "$dir/transcript")" "${program_arguments[@]}" \
-    >"$dir/wine.log" 2>&1
+  drive() {
+    wine_run "$limit" wine "$(windows_path "$work/bin/wine_driver.exe")" 'C:\update\update.exe' \
+      "$(windows_path "$dir/steps")" "$(windows_path "$dir/transcript")" "${program_arguments[@]}" \
+      >"$dir/wine.log" 2>&1
+  }
+  drive
+  status=$?
+  # The driver writes its transcript before it starts update.exe: without
+  # one, Wine did not start the driver and nothing was played. What Wine
+  # said is shown, and the scenario is played once more.
+  if [ $status -lt 124 ] && [ ! -e "$dir/transcript" ]; then
+    echo "     $name: Wine did not start the driver (exit $status); once more. Wine said:"
+    tail -n 20 "$dir/wine.log" | sed 's/^/       /'
+    drive
+    status=$?
+  fi
   # A driver that had to be stopped leaves update.exe behind; end it and
   # everything else of the prefix, so that the next scenario starts clean.
-  if [ $? -ge 124 ]; then
+  if [ $status -ge 124 ]; then
     echo "timeout" >>"$dir/transcript"
     as_wine_user env WINEPREFIX="$prefix" HOME="$home" wineserver -k
   fi
@@ -200,7 +213,11 @@ play() (
     echo "todo $name: $todo"
     exit 0
   fi
-  if ! cmp -s "$dir/expected" <(comparable "$dir/transcript"); then
+  if [ ! -e "$dir/transcript" ]; then
+    echo "FAIL $name: the driver left no transcript (exit $status). Wine said:"
+    tail -n 20 "$dir/wine.log" | sed 's/^/     /'
+    ok=0
+  elif ! cmp -s "$dir/expected" <(comparable "$dir/transcript"); then
     echo "FAIL $name: the transcript differs (-expected +actual)"
     diff -u "$dir/expected" <(comparable "$dir/transcript") | tail -n +3 | sed 's/^/     /'
     ok=0
