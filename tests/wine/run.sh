@@ -149,6 +149,21 @@ game_copies_are() {
 game_is_updated() { game_copies_are ${#update_files[@]}; }
 # The files of the game folder as lay_out left them.
 game_is_untouched() { game_copies_are 0 && file_is "$game_folder/Setup.dat" "$installer_record"; }
+# After a pending run whose first update file was made large: the game's
+# copy of it is the update file byte for byte, the other files and the
+# record are as after any pending run. Both large files are then removed,
+# whatever the outcome, so that the disk holds them for one scenario only.
+large_update_applied() {
+  local big file ok=0
+  big=$(c "update/$first_file")
+  if ! cmp "$(c "game/$first_file")" "$big" >"$dir/cmp.log" 2>&1; then
+    echo "     C:/game/$first_file differs from the update file: $(head -c 300 "$dir/cmp.log")" && ok=1
+  fi
+  for file in "${update_files[@]:1}"; do file_is "game/$file" "$(new_copy "$file")" || ok=1; done
+  file_is game/Setup.dat "$updated_record" && game_holds_its_files || ok=1
+  rm -f "$(c "game/$first_file")" "$big"
+  return $ok
+}
 
 # --- Running ------------------------------------------------------------------
 

@@ -49,13 +49,4 @@ $(done_message)
 press 1
 exit 1
 EOF_
-check() {
-  local file ok=0
-  if ! cmp "$(c "game/$first_file")" "$big" >"$dir/cmp.log" 2>&1; then
-    echo "     C:/game/$first_file differs from the update file: $(head -c 300 "$dir/cmp.log")" && ok=1
-  fi
-  for file in "${update_files[@]:1}"; do file_is "game/$file" "$(new_copy "$file")" || ok=1; done
-  file_is game/Setup.dat "$updated_record" && game_holds_its_files || ok=1
-  rm -f "$(c "game/$first_file")" "$big"
-  return $ok
-}
+check() { large_update_applied; }
